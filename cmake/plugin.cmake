@@ -1,0 +1,134 @@
+# JUCE side of the build: the JUCE modules compiled once into tev_juce, the processor, state
+# and editor in tev_plugin, and the wrapper of one product (VST3, LV2, Standalone).
+
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE leaves these codecs to the system libraries.
+pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+
+set(TEV_JUCE_MODULES
+    juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
+    juce::juce_audio_processors juce::juce_audio_utils juce::juce_core
+    juce::juce_data_structures juce::juce_events juce::juce_graphics
+    juce::juce_gui_basics juce::juce_gui_extra)
+
+# One static library of JUCE modules per configuration. Every target that uses JUCE links one of
+# these instead of compiling the modules again.
+function(tev_add_juce_library name)
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE ${TEV_JUCE_MODULES}
+        PUBLIC juce::juce_recommended_config_flags PkgConfig::TEV_CODECS)
+    target_compile_definitions(${name} PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        ${ARGN})
+    target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    set_target_properties(${name} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+tev_add_juce_library(tev_juce)
+
+# Processor, block loop, state and editor: the same code for every product.
+add_library(tev_plugin STATIC
+    core/processor.cpp
+    core/block_loop.cpp
+    core/state.cpp
+)
+include(gui/sources.cmake)
+target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})
+target_link_libraries(tev_plugin PUBLIC tev_dsp tev_juce)
+target_compile_options(tev_plugin PRIVATE -Wall -Wextra)
+set_target_properties(tev_plugin PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+
+# The product of this build: its name and kind come from the catalog.
+function(tev_query_catalog product_id out_name out_kind)
+    try_run(run_result compile_result
+        ${CMAKE_BINARY_DIR}/catalog_query
+        SOURCES ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp
+                ${PROJECT_SOURCE_DIR}/core/catalog.cpp
+                ${PROJECT_SOURCE_DIR}/core/catalog_dynamics.cpp
+                ${PROJECT_SOURCE_DIR}/core/catalog_colour.cpp
+                ${PROJECT_SOURCE_DIR}/core/catalog_time.cpp
+                ${PROJECT_SOURCE_DIR}/core/catalog_instrument.cpp
+        CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"
+        CXX_STANDARD 20
+        COMPILE_OUTPUT_VARIABLE compile_log
+        RUN_OUTPUT_VARIABLE name
+        ARGS ${product_id})
+    if(NOT compile_result OR NOT run_result EQUAL 0)
+        message(FATAL_ERROR "Cannot read the catalog name of product ${product_id}:\n${compile_log}")
+    endif()
+    if(product_id GREATER_EQUAL 55)
+        set(kind instrument)
+    else()
+        set(kind effect)
+    endif()
+    set(${out_name} "${name}" PARENT_SCOPE)
+    set(${out_kind} ${kind} PARENT_SCOPE)
+endfunction()
+
+# Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone.
+function(tev_add_product product_id)
+    tev_query_catalog(${product_id} model_name kind)
+    set(product_name "Tev ${model_name}")
+    string(MAKE_C_IDENTIFIER "Tev${product_id}" target)
+    if(product_id LESS 0)
+        math(EXPR magnitude "-(${product_id})")
+        set(code_prefix "N")
+    else()
+        set(magnitude ${product_id})
+        set(code_prefix "T")
+    endif()
+    math(EXPR code_number "${magnitude} % 1000")
+    string(LENGTH "${code_number}" digits)
+    if(digits EQUAL 1)
+        set(code_number "00${code_number}")
+    elseif(digits EQUAL 2)
+        set(code_number "0${code_number}")
+    endif()
+    string(REGEX REPLACE "[^a-z0-9]+" "-" uri_name "${model_name}")
+    string(TOLOWER "${uri_name}" uri_name)
+
+    if(kind STREQUAL "instrument")
+        set(kind_args IS_SYNTH TRUE NEEDS_MIDI_INPUT TRUE VST3_CATEGORIES Instrument Synth)
+    else()
+        set(kind_args IS_SYNTH FALSE NEEDS_MIDI_INPUT FALSE VST3_CATEGORIES Fx)
+    endif()
+
+    juce_add_plugin(${target}
+        PRODUCT_NAME "${product_name}"
+        COMPANY_NAME "Tev Audio"
+        COMPANY_WEBSITE "https://tev-audio.example"
+        VERSION ${PROJECT_VERSION}
+        PLUGIN_MANUFACTURER_CODE Tevs
+        PLUGIN_CODE ${code_prefix}${code_number}
+        FORMATS VST3 LV2 Standalone
+        ${kind_args}
+        NEEDS_MIDI_OUTPUT FALSE
+        IS_MIDI_EFFECT FALSE
+        EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+        COPY_PLUGIN_AFTER_BUILD FALSE
+        LV2URI "https://tev-audio.example/plugins/${uri_name}")
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/plugin_entry.cpp)
+    target_compile_definitions(${target} PRIVATE
+        TEV_PRODUCT_ID=${product_id}
+        JucePlugin_LV2URI="https://tev-audio.example/plugins/${uri_name}")
+    target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
+    set(TEV_PRODUCT_TARGET ${target} PARENT_SCOPE)
+    set(TEV_PRODUCT_NAME "${product_name}" PARENT_SCOPE)
+endfunction()
+
+tev_add_product(${TEV_PRODUCT_ID})
+message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2, _Standalone)")
