@@ -6,14 +6,6 @@ namespace tev
 {
 namespace
 {
-juce::AudioProcessor::BusesProperties busesFor (int productId)
-{
-    auto buses = juce::AudioProcessor::BusesProperties();
-    if (productId <= 54)
-        buses = buses.withInput ("Input", juce::AudioChannelSet::stereo(), true);
-    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-}
-
 bool isSkewedUnit (const char* unit)
 {
     return unit != nullptr && (std::strcmp (unit, "Hz") == 0 || std::strcmp (unit, "ms") == 0);
@@ -37,7 +29,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int p
 Processor::Processor (int id) : Processor (id, createEngine (id)) {}
 
 Processor::Processor (int id, std::unique_ptr<Engine> engineToUse)
-    : juce::AudioProcessor (busesFor (id)),
+    : juce::AudioProcessor (id <= 54 ? BusesProperties()
+                                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                     : BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (std::move (engineToUse)),
       productId (id),
       descriptor (describeModel (id)),

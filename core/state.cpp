@@ -2,6 +2,7 @@
 
 #include "core/processor.h"
 
+#include <bit>
 #include <cmath>
 
 namespace tev
@@ -34,7 +35,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
         juce::MemoryBlock bytes;
         for (float sample : cabinetImpulse)
         {
-            const auto word = juce::ByteOrder::swapIfBigEndian (juce::bit_cast<uint32_t> (sample));
+            const auto word = juce::ByteOrder::swapIfBigEndian (std::bit_cast<uint32_t> (sample));
             bytes.append (&word, sizeof (word));
         }
         state.setProperty ("cabinetIR", bytes.toBase64Encoding(), nullptr);

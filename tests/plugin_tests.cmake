@@ -1,0 +1,3 @@
+# Tests of the JUCE processor, block loop, state and editor.
+tev_add_test(processor_tests plugin/processor_test.cpp plugin/block_loop_test.cpp)
+target_link_libraries(processor_tests PRIVATE tev_plugin)

@@ -1,6 +1,7 @@
 #include "engines/dynamics/dynamics_engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tevsuite
 {

@@ -110,11 +110,17 @@ TEST (Catalog, SpotChecksAcrossFamilies)
         EXPECT_STREQ (d.name, row.name);
         EXPECT_EQ (d.parameterCount, row.count);
         if (row.accent != 0)
+        {
             EXPECT_EQ (d.accentColour, row.accent);
+        }
         if (row.firstId)
+        {
             EXPECT_STREQ (d.parameters[0].id, row.firstId);
+        }
         if (row.lastId)
+        {
             EXPECT_STREQ (d.parameters[d.parameterCount - 1].id, row.lastId);
+        }
     }
     // The mix conventions of the families.
     EXPECT_EQ (describeModel (46).parameters[5].defaultValue, 1.0f);
