@@ -1,3 +1,7 @@
 # Tests of the JUCE processor, block loop, state and editor.
 tev_add_test(processor_tests plugin/processor_test.cpp plugin/block_loop_test.cpp)
 target_link_libraries(processor_tests PRIVATE tev_plugin)
+
+include(state/sources.cmake OPTIONAL)
+include(gui/sources.cmake OPTIONAL)
+include(host/sources.cmake OPTIONAL)
