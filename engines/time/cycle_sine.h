@@ -1,0 +1,49 @@
+#pragma once
+// Inline floor and sine of a phase in cycles, cheap enough to call per frame. Both stay within
+// a couple of double ulps of std::floor and std::sin (2 pi x); floorOf is exact.
+
+#include <cstdint>
+
+namespace tevsuite
+{
+// Exact floor for |x| < 2^52 (phases and phase increments), without a libm call.
+inline double floorOf (double x) noexcept
+{
+    const double t = static_cast<double> (static_cast<int64_t> (x));
+    return t > x ? t - 1.0 : t;
+}
+
+// sin (2 pi x) for |x| < 2^50.
+inline double sinCycle (double x) noexcept
+{
+    // Reduce to the nearest quarter turn: r is exact and lies in [-0.5, 0.5] quarter turns.
+    const double quarters = x * 4.0;
+    const double q = floorOf (quarters + 0.5);
+    const double r = quarters - q;
+    const double a = r * 1.5707963267948966192; // pi / 2
+    const double z = a * a;
+
+    // Minimax kernels for |a| <= pi / 4 (error below 2^-58).
+    const double sinA = a + a * z * (-1.66666666666666324348e-01
+                                     + z * (8.33333333332248946124e-03
+                                            + z * (-1.98412698298579493134e-04
+                                                   + z * (2.75573137070700676789e-06
+                                                          + z * (-2.50507602534068634195e-08
+                                                                 + z * 1.58969099521155010221e-10)))));
+    const double cosA = 1.0 - 0.5 * z
+                        + z * z * (4.16666666666666019037e-02
+                                   + z * (-1.38888888888741095749e-03
+                                          + z * (2.48015872894767294178e-05
+                                                 + z * (-2.75573143513906633035e-07
+                                                        + z * (2.08757232129817482790e-09
+                                                               + z * -1.13596475577881948265e-11)))));
+
+    switch (static_cast<int64_t> (q) & 3)
+    {
+        case 0: return sinA;
+        case 1: return cosA;
+        case 2: return -sinA;
+        default: return -cosA;
+    }
+}
+} // namespace tevsuite

@@ -1,0 +1,5 @@
+# Sources of the time and space family, added to tev_dsp.
+set(TEV_TIME_SOURCES
+    engines/time/time_engine.cpp
+    engines/time/plate.cpp
+)

@@ -1,0 +1,106 @@
+#pragma once
+// Time and space engine: reverbs, echoes and modulation effects, ids 31 to 48. One stereo frame
+// per call, in place. The frame (sanitising, reverb front end, mix) lives in time_engine.cpp;
+// each group of model cores has its own file.
+
+#include "core/catalog.h"
+#include "engines/time/delay_line.h"
+#include "engines/time/primitives.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tevsuite
+{
+class TimeEngine
+{
+public:
+    static constexpr int kLineCount = 24;
+    static constexpr int kHilbertTaps = 129;
+
+    explicit TimeEngine (int productId);
+
+    // Adopts the (sanitised) rate, sizes the lines the model uses, returns to silence.
+    // Returns the latency in samples.
+    int prepare (double sampleRateHz);
+
+    // Renders one frame in place; parameters may be null (all defaults).
+    void processFrame (float& left, float& right, const float* parameters) noexcept;
+
+    int latencySamples() const noexcept { return static_cast<int> (latency); }
+
+    // The time engine reports no meters and takes no notes or impulse responses.
+    float bandMeter (int) const noexcept { return 0.0f; }
+    float gainReduction() const noexcept { return 0.0f; }
+    void noteOn (int, float) noexcept {}
+    void noteOff (int) noexcept {}
+    void allNotesOff() noexcept {}
+    void setPitchBend (float) noexcept {}
+    void setImpulseResponse (const std::vector<float>&) noexcept {}
+
+    // Rate clamp applied by prepare: non-finite -> 48000, then into [8000, 384000].
+    static double sanitiseRate (double sampleRateHz) noexcept;
+    // Length of line k at a sanitised rate, whether or not a model allocates it.
+    static int lineLength (int line, double sampleRateHz) noexcept;
+    // Whether model id reads or writes line k (only those lines are allocated).
+    static bool modelUsesLine (int productId, int line) noexcept;
+
+    int productId() const noexcept { return id; }
+    double sampleRate() const noexcept { return rate; }
+    bool isPrepared() const noexcept { return prepared; }
+    const DelayLine& line (int k) const noexcept { return lines[static_cast<std::size_t> (k)]; }
+    float filterState (int k) const noexcept { return filters[static_cast<std::size_t> (k)]; }
+    double lfoPhase() const noexcept { return phaseA; }
+    const std::array<float, kHilbertTaps>& hilbertTable() const noexcept { return hilbert; }
+    // Reverb damping coefficient and plate decay gains (tank 0, 1) of the last frame.
+    float dampingCoefficientInUse() const noexcept { return dampingCoefficient; }
+    float plateDecayGain (int tank) const noexcept { return tank == 0 ? plateGain0 : plateGain1; }
+    // The object plus every line buffer it holds.
+    std::size_t memoryBytes() const noexcept;
+
+private:
+    // Parameters of a reverb routed into the front-end roles (fixed values where a model has
+    // no such control).
+    struct ReverbControls
+    {
+        float size, decay, predelay, damping, diffusion, modulation, width;
+    };
+
+    static ReverbControls reverbControls (int productId, const float* p) noexcept;
+    void renderReverb (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void renderEcho (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void renderModulation (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+
+    // Model cores, one file per group.
+    void plate (const ReverbControls& rc, float c, float xL, float xR, float& wetL, float& wetR) noexcept;
+
+    int id;
+    tev::ModelDescriptor descriptor {};
+    double rate = 48000.0;
+    bool prepared = false;
+    uint32_t latency = 0;
+    std::array<DelayLine, kLineCount> lines {};
+    std::array<float, 8> filters {};
+    std::array<std::array<float, 12>, 2> phaserStates {};
+    std::array<float, 2> phaserFeedback {};
+    std::array<float, 2> hold {};
+    double phaseA = 0.0;
+    double phaseB = 0.0;
+    double rotorSpeed = 0.0;
+    double clockPhase = 0.0;
+    std::array<double, 2> voicePhase {};
+    NoiseGenerator noise;
+    std::array<std::array<float, kHilbertTaps>, 2> hilbertHistory {};
+    int32_t hilbertIndex = 0;
+    std::array<float, kHilbertTaps> hilbert {};
+
+    // Coefficients recomputed only when their parameter changes (reset by prepare).
+    ParameterMemo dampingMemo;
+    float dampingCoefficient = 0.0f;
+    ParameterMemo plateDecayMemo;
+    float plateGain0 = 0.0f;
+    float plateGain1 = 0.0f;
+};
+} // namespace tevsuite
