@@ -1,0 +1,3 @@
+set(TEV_TIME_BENCH_SOURCES
+    time/plate_bench.cpp
+)
