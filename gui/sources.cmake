@@ -1,4 +1,9 @@
 # Editor, look and panel drawing, added to tev_plugin.
 set(TEV_GUI_SOURCES
     gui/editor.cpp
+    gui/look.cpp
+    gui/panel_texture.cpp
+    gui/panel_layout.cpp
+    gui/panel_drawing.cpp
+    gui/illustrations.cpp
 )
