@@ -14,10 +14,10 @@ set(TEV_JUCE_MODULES
 
 # One static library of JUCE modules per configuration. Every target that uses JUCE links one of
 # these instead of compiling the modules again.
-function(tev_add_juce_library name)
+function(tev_add_juce_library name modules)
     add_library(${name} STATIC)
     target_link_libraries(${name}
-        PRIVATE ${TEV_JUCE_MODULES}
+        PRIVATE ${modules}
         PUBLIC juce::juce_recommended_config_flags PkgConfig::TEV_CODECS)
     target_compile_definitions(${name} PUBLIC
         JUCE_WEB_BROWSER=0
@@ -38,13 +38,14 @@ function(tev_add_juce_library name)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-tev_add_juce_library(tev_juce)
+tev_add_juce_library(tev_juce "${TEV_JUCE_MODULES}")
 
 # Processor, block loop, state and editor: the same code for every product.
 add_library(tev_plugin STATIC
     core/processor.cpp
     core/block_loop.cpp
     core/state.cpp
+    core/file_actions.cpp
 )
 include(gui/sources.cmake)
 target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})
@@ -79,8 +80,13 @@ function(tev_query_catalog product_id out_name out_kind)
     set(${out_kind} ${kind} PARENT_SCOPE)
 endfunction()
 
-# Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone.
+# Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
+# (or only the formats given after the id).
 function(tev_add_product product_id)
+    set(formats ${ARGN})
+    if(NOT formats)
+        set(formats VST3 LV2 Standalone)
+    endif()
     tev_query_catalog(${product_id} model_name kind)
     set(product_name "Tev ${model_name}")
     string(MAKE_C_IDENTIFIER "Tev${product_id}" target)
@@ -98,8 +104,8 @@ function(tev_add_product product_id)
     elseif(digits EQUAL 2)
         set(code_number "0${code_number}")
     endif()
-    string(REGEX REPLACE "[^a-z0-9]+" "-" uri_name "${model_name}")
-    string(TOLOWER "${uri_name}" uri_name)
+    string(TOLOWER "${model_name}" uri_name)
+    string(REGEX REPLACE "[^a-z0-9]+" "-" uri_name "${uri_name}")
 
     if(kind STREQUAL "instrument")
         set(kind_args IS_SYNTH TRUE NEEDS_MIDI_INPUT TRUE VST3_CATEGORIES Instrument Synth)
@@ -114,7 +120,7 @@ function(tev_add_product product_id)
         VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Tevs
         PLUGIN_CODE ${code_prefix}${code_number}
-        FORMATS VST3 LV2 Standalone
+        FORMATS ${formats}
         ${kind_args}
         NEEDS_MIDI_OUTPUT FALSE
         IS_MIDI_EFFECT FALSE
@@ -132,3 +138,14 @@ endfunction()
 
 tev_add_product(${TEV_PRODUCT_ID})
 message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2, _Standalone)")
+set(TEV_HOSTED_PRODUCTS ${TEV_PRODUCT_ID})
+
+# Further products wrapped as VST3 beside the main one, for the host test.
+set(TEV_EXTRA_PRODUCTS "" CACHE STRING "Semicolon-separated product ids wrapped (VST3 only) in addition to TEV_PRODUCT_ID")
+foreach(product IN LISTS TEV_EXTRA_PRODUCTS)
+    if(NOT product EQUAL TEV_PRODUCT_ID)
+        tev_add_product(${product} VST3)
+        message(STATUS "Product ${product}: ${TEV_PRODUCT_NAME}")
+        list(APPEND TEV_HOSTED_PRODUCTS ${product})
+    endif()
+endforeach()

@@ -1,0 +1,2 @@
+add_executable(plugin_bench plugin/block_loop_bench.cpp)
+target_link_libraries(plugin_bench PRIVATE tev_plugin benchmark::benchmark)

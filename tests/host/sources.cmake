@@ -1,0 +1,17 @@
+# Loads the built VST3 bundle through JUCE's VST3 hosting, as a host would. It links a JUCE
+# library of its own with hosting enabled, and never the processor itself.
+tev_add_juce_library(tev_juce_host
+    "juce::juce_audio_basics;juce::juce_audio_processors;juce::juce_core;juce::juce_data_structures;juce::juce_events;juce::juce_graphics;juce::juce_gui_basics;juce::juce_gui_extra"
+    JUCE_PLUGINHOST_VST3=1)
+
+add_executable(host_tests host/host_test.cpp)
+target_link_libraries(host_tests PRIVATE tev_juce_host tev_dsp GTest::gtest)
+target_compile_options(host_tests PRIVATE -Wall -Wextra)
+
+# One run per product wrapped by this build; each gets the bundle of its own VST3 target.
+foreach(product IN LISTS TEV_HOSTED_PRODUCTS)
+    string(MAKE_C_IDENTIFIER "Tev${product}" product_target)
+    add_dependencies(host_tests ${product_target}_VST3)
+    add_test(NAME host_product_${product}
+             COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product})
+endforeach()

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# From a fresh Debian 12 machine to a built plug-in: installs the packages, configures and
+# builds everything (plug-in bundles, tests, benchmarks) and tells where the bundles are.
+# Extra arguments go to CMake, e.g. -DTEV_PRODUCT_ID=55.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/deps.sh
+build_dir=${TEV_BUILD_DIR:-build}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release "$@"
+cmake --build "$build_dir" -j "$(nproc)"
+
+product=$(sed -n 's/^TEV_PRODUCT_ID:STRING=//p' "$build_dir/CMakeCache.txt")
+artefacts=$(find "$build_dir" -maxdepth 1 -type d -name "Tev*_artefacts" | sort)
+echo
+echo "Built product $product. Plug-in bundles:"
+find $artefacts -maxdepth 3 \( -name "*.vst3" -o -name "*.lv2" \) -print | sed 's/^/  /'
+find $artefacts -path "*Standalone*" -type f -perm -u+x -print | sed 's/^/  standalone: /'
+echo "Install them with: bash tools/install-bundles.sh $build_dir"
