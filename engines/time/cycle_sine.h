@@ -23,27 +23,55 @@ inline double sinCycle (double x) noexcept
     const double a = r * 1.5707963267948966192; // pi / 2
     const double z = a * a;
 
-    // Minimax kernels for |a| <= pi / 4 (error below 2^-58).
-    const double sinA = a + a * z * (-1.66666666666666324348e-01
-                                     + z * (8.33333333332248946124e-03
-                                            + z * (-1.98412698298579493134e-04
-                                                   + z * (2.75573137070700676789e-06
-                                                          + z * (-2.50507602534068634195e-08
-                                                                 + z * 1.58969099521155010221e-10)))));
-    const double cosA = 1.0 - 0.5 * z
-                        + z * z * (4.16666666666666019037e-02
-                                   + z * (-1.38888888888741095749e-03
-                                          + z * (2.48015872894767294178e-05
-                                                 + z * (-2.75573143513906633035e-07
-                                                        + z * (2.08757232129817482790e-09
-                                                               + z * -1.13596475577881948265e-11)))));
-
+    // Minimax kernels for |a| <= pi / 4 (error below 2^-58). Odd quarters need the cosine,
+    // quarters 2 and 3 (mod 4) the negated value; the quarter changes rarely for an LFO, so
+    // the branches predict well and only one kernel is evaluated.
+    const int64_t quarter = static_cast<int64_t> (q) & 3;
+    double v;
+    if ((quarter & 1) == 0)
+    {
+        v = a + a * z * (-1.66666666666666324348e-01
+                         + z * (8.33333333332248946124e-03
+                                + z * (-1.98412698298579493134e-04
+                                       + z * (2.75573137070700676789e-06
+                                              + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    }
+    else
+    {
+        v = 1.0 - 0.5 * z
+            + z * z * (4.16666666666666019037e-02
+                       + z * (-1.38888888888741095749e-03
+                              + z * (2.48015872894767294178e-05
+                                     + z * (-2.75573143513906633035e-07
+                                            + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    }
+    return quarter < 2 ? v : -v;
+}
+// sin (2 pi x) and cos (2 pi x) = sin (2 pi (x + 0.25)) from one reduction, |x| < 2^50.
+inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
+{
+    const double quarters = x * 4.0;
+    const double q = floorOf (quarters + 0.5);
+    const double a = (quarters - q) * 1.5707963267948966192;
+    const double z = a * a;
+    const double s = a + a * z * (-1.66666666666666324348e-01
+                                  + z * (8.33333333332248946124e-03
+                                         + z * (-1.98412698298579493134e-04
+                                                + z * (2.75573137070700676789e-06
+                                                       + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    const double c = 1.0 - 0.5 * z
+                     + z * z * (4.16666666666666019037e-02
+                                + z * (-1.38888888888741095749e-03
+                                       + z * (2.48015872894767294178e-05
+                                              + z * (-2.75573143513906633035e-07
+                                                     + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    // Rotate by the quarter turns.
     switch (static_cast<int64_t> (q) & 3)
     {
-        case 0: return sinA;
-        case 1: return cosA;
-        case 2: return -sinA;
-        default: return -cosA;
+        case 0: sine = s; cosine = c; break;
+        case 1: sine = c; cosine = -s; break;
+        case 2: sine = -s; cosine = -c; break;
+        default: sine = -c; cosine = s; break;
     }
 }
 } // namespace tevsuite

@@ -15,38 +15,47 @@ public:
     // model never touches).
     void resize (int length)
     {
-        if (length != n)
-        {
-            std::vector<float> (static_cast<std::size_t> (length), 0.0f).swap (buffer);
-            n = length;
-        }
+        // One guard sample past the end mirrors sample 0, so the interpolation partner of the
+        // last sample needs no wrap test.
+        const std::size_t stored = length > 0 ? static_cast<std::size_t> (length) + 1 : 0;
+        if (stored != buffer.size())
+            std::vector<float> (stored, 0.0f).swap (buffer);
         else
-        {
             std::fill (buffer.begin(), buffer.end(), 0.0f);
-        }
+        n = length;
+        nd = static_cast<double> (length);
         w = 0;
     }
 
     // Delay in samples: 1 returns the most recent write, N - 2 is the longest reachable delay.
-    float read (double delay) const noexcept
+    float read (double delay) const noexcept { return readClamped (clampDelay (delay)); }
+
+    // The delay read actually uses: at least 1, at most N - 2.
+    double clampDelay (double delay) const noexcept
     {
-        const double d = std::min (static_cast<double> (n - 2), std::max (1.0, delay));
+        return std::min (static_cast<double> (n - 2), std::max (1.0, delay));
+    }
+
+    // read() for a delay already passed through clampDelay (fixed delays clamp once per prepare).
+    float readClamped (double d) const noexcept
+    {
         double pos = static_cast<double> (w) - d;
         if (pos < 0.0)
-            pos += static_cast<double> (n);
+            pos += nd;
         // A position a hair below zero rounds up to n when wrapped: take the first sample.
-        if (pos >= static_cast<double> (n))
+        if (pos >= nd)
             return buffer[0];
         const int i0 = static_cast<int> (pos);
         const float frac = static_cast<float> (pos - static_cast<double> (i0));
-        const int i1 = (i0 + 1 == n) ? 0 : i0 + 1;
-        return buffer[static_cast<std::size_t> (i0)]
-               + (buffer[static_cast<std::size_t> (i1)] - buffer[static_cast<std::size_t> (i0)]) * frac;
+        const float* s = buffer.data() + i0;
+        return s[0] + (s[1] - s[0]) * frac;
     }
 
     void write (float x) noexcept
     {
         buffer[static_cast<std::size_t> (w)] = x;
+        if (w == 0)
+            buffer[static_cast<std::size_t> (n)] = x;
         if (++w == n)
             w = 0;
     }
@@ -56,7 +65,8 @@ public:
     std::size_t allocatedBytes() const noexcept { return buffer.capacity() * sizeof (float); }
 
 private:
-    std::vector<float> buffer;
+    std::vector<float> buffer; // n samples and the guard
+    double nd = 0.0;
     int32_t w = 0;
     int32_t n = 0;
 };

@@ -31,6 +31,15 @@ inline float allPass (DelayLine& line, double delay, float g, float x) noexcept
     return y;
 }
 
+// allPass() for a delay already passed through the line's clampDelay().
+inline float allPassClamped (DelayLine& line, double clampedDelay, float g, float x) noexcept
+{
+    const float v = line.readClamped (clampedDelay);
+    const float y = v - g * x;
+    line.write (x + g * y);
+    return y;
+}
+
 // One-pole low-pass; the state keeps the flushed value.
 inline float onePole (float& state, float x, float c) noexcept
 {

@@ -1,4 +1,5 @@
 #include "engines/time/time_engine.h"
+#include "engines/time/reverb_front_end.h"
 
 #include <cmath>
 
@@ -54,21 +55,18 @@ constexpr uint32_t linesUsedBy (int productId) noexcept
         default: return 0; // 43, 45, 46, 48 and ids without a model
     }
 }
-
-bool isReverb (int productId) noexcept
-{
-    return (productId >= 31 && productId <= 35) || productId == 40;
-}
-
-bool isEcho (int productId) noexcept
-{
-    return productId >= 36 && productId <= 39;
-}
 } // namespace
 
 TimeEngine::TimeEngine (int productId) : id (productId)
 {
     tev::describeTimeModel (productId, descriptor);
+    for (int k = 0; k < descriptor.parameterCount; ++k)
+    {
+        const tev::ParameterSpec& spec = descriptor.parameters[k];
+        lowest[static_cast<std::size_t> (k)] = spec.minimum;
+        highest[static_cast<std::size_t> (k)] = spec.maximum;
+        defaults[static_cast<std::size_t> (k)] = spec.defaultValue;
+    }
 }
 
 double TimeEngine::sanitiseRate (double sampleRateHz) noexcept
@@ -124,8 +122,10 @@ int TimeEngine::prepare (double sampleRateHz)
         hilbert[static_cast<std::size_t> (j)] = static_cast<float> ((2.0 / (i * pi)) * window);
     }
 
+    reverbPhaseStep = 0.19 / rate;
     dampingMemo.reset();
-    plateDecayMemo.reset();
+    if (id == 32)
+        preparePlate();
 
     if (id == 42)
         latency = static_cast<uint32_t> (std::ceil (0.012 * rate));
@@ -151,17 +151,16 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
     if (! prepared || id < 31 || id > 48)
         return;
 
-    // Sanitised parameters: clamped to the catalog range; a non-finite value or a missing
-    // array gives the default.
-    float p[tev::kMaxParameters] = {};
+    // Clamped to the catalog range; a non-finite value, or a missing array, gives the default.
+    // Done over a fixed batch of slots (the array always holds 32): slots past the parameter
+    // count have limits and default 0, so they stay 0.
+    const float* given = parameters != nullptr ? parameters : defaults.data();
+    if (descriptor.parameterCount <= 8)
+        sanitise<8> (given);
+    else
+        sanitise<tev::kMaxParameters> (given);
     const int n = descriptor.parameterCount;
-    for (int k = 0; k < n; ++k)
-    {
-        const tev::ParameterSpec& spec = descriptor.parameters[k];
-        const float v = parameters != nullptr ? parameters[k] : spec.defaultValue;
-        p[k] = std::isfinite (v) ? std::min (spec.maximum, std::max (spec.minimum, v)) : spec.defaultValue;
-    }
-    const float mix = p[n - 1];
+    const float mix = params[static_cast<std::size_t> (n - 1)];
 
     const float dryL = std::isfinite (left) ? left : 0.0f;
     const float dryR = std::isfinite (right) ? right : 0.0f;
@@ -169,66 +168,31 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
     // A model whose core is not built yet leaves wet = dry, which passes the input through.
     float wetL = dryL;
     float wetR = dryR;
-    if (isReverb (id))
-        renderReverb (p, dryL, dryR, wetL, wetR);
-    else if (isEcho (id))
-        renderEcho (p, dryL, dryR, wetL, wetR);
-    else
-        renderModulation (p, dryL, dryR, wetL, wetR);
+    switch (id)
+    {
+        case 32: plateFrame (params.data(), dryL, dryR, wetL, wetR); break;
+        case 31:
+        case 33:
+        case 34:
+        case 35:
+        case 40:
+        {
+            // Reverb cores not built yet: only the front end runs.
+            float xL, xR;
+            reverbFrontEnd (reverbControls (id, params.data()), dryL, dryR, xL, xR);
+            break;
+        }
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+            // Echo front end; echo cores not built yet.
+            advancePhase (phaseA, 0.37, rate);
+            break;
+        default: break; // 41 to 48: cores not built yet
+    }
 
     left = dryL + (wetL - dryL) * mix;
     right = dryR + (wetR - dryR) * mix;
-}
-
-TimeEngine::ReverbControls TimeEngine::reverbControls (int productId, const float* p) noexcept
-{
-    //          size   decay  predelay damping diffusion modulation width
-    switch (productId)
-    {
-        case 31: return { p[0], p[1], p[2], p[3], p[4], 0.0f, p[5] };
-        case 32: return { 1.0f, p[0], p[2], p[3], p[1], p[4], p[5] };
-        case 33: return { 1.0f, p[1], 0.0f, p[2], 0.65f, 0.0f, p[5] };
-        case 34: return { p[0], p[3], p[4], p[2], 0.65f, 0.0f, p[5] };
-        case 35: return { p[0], p[1], p[5], p[4], 0.65f, p[2], p[3] };
-        default: return { p[4], p[1], 0.0f, p[3], 0.65f, 0.0f, p[5] }; // 40
-    }
-}
-
-void TimeEngine::renderReverb (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
-{
-    const ReverbControls rc = reverbControls (id, p);
-    const double fs = rate;
-
-    // Predelay; lines 0 and 1 always carry the dry input.
-    const bool delayed = ! (rc.predelay < 0.001f);
-    const double d = std::max (1.0, rc.predelay * 0.001 * fs);
-    const float xL = delayed ? lines[0].read (d) : dryL;
-    lines[0].write (dryL);
-    const float xR = delayed ? lines[1].read (d) : dryR;
-    lines[1].write (dryR);
-
-    if (dampingMemo.changed (rc.damping))
-        dampingCoefficient = onePoleCoefficient (rc.damping, fs);
-    const float c = dampingCoefficient;
-
-    advancePhase (phaseA, 0.19, fs);
-
-    switch (id)
-    {
-        case 32: plate (rc, c, xL, xR, wetL, wetR); break;
-        default: return; // 31, 33, 34, 35, 40: core not built yet
-    }
-    widthStage (wetL, wetR, rc.width);
-}
-
-void TimeEngine::renderEcho (const float*, float, float, float&, float&) noexcept
-{
-    advancePhase (phaseA, 0.37, rate);
-    // 36 to 39: cores not built yet.
-}
-
-void TimeEngine::renderModulation (const float*, float, float, float&, float&) noexcept
-{
-    // 41 to 48 (but 40): cores not built yet.
 }
 } // namespace tevsuite

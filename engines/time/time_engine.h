@@ -1,7 +1,7 @@
 #pragma once
 // Time and space engine: reverbs, echoes and modulation effects, ids 31 to 48. One stereo frame
-// per call, in place. The frame (sanitising, reverb front end, mix) lives in time_engine.cpp;
-// each group of model cores has its own file.
+// per call, in place. The frame (sanitising, dispatch, mix) lives in time_engine.cpp, the
+// reverb front end in reverb_front_end.h; each group of model cores has its own file.
 
 #include "core/catalog.h"
 #include "engines/time/delay_line.h"
@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace tevsuite
@@ -56,7 +59,7 @@ public:
     const std::array<float, kHilbertTaps>& hilbertTable() const noexcept { return hilbert; }
     // Reverb damping coefficient and plate decay gains (tank 0, 1) of the last frame.
     float dampingCoefficientInUse() const noexcept { return dampingCoefficient; }
-    float plateDecayGain (int tank) const noexcept { return tank == 0 ? plateGain0 : plateGain1; }
+    float plateDecayGain (int tank) const noexcept { return tank == 0 ? plate.gain0 : plate.gain1; }
     // The object plus every line buffer it holds.
     std::size_t memoryBytes() const noexcept;
 
@@ -68,13 +71,42 @@ private:
         float size, decay, predelay, damping, diffusion, modulation, width;
     };
 
-    static ReverbControls reverbControls (int productId, const float* p) noexcept;
-    void renderReverb (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void renderEcho (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void renderModulation (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    // Plate delays that depend only on the rate, clamped for their lines once per prepare,
+    // and the decay gains, recomputed when the decay changes.
+    struct PlateConstants
+    {
+        double diffuser[4];
+        double tankAllPass[2];
+        double tap[2];
+        ParameterMemo decayMemo;
+        float gain0 = 0.0f;
+        float gain1 = 0.0f;
+    };
 
-    // Model cores, one file per group.
-    void plate (const ReverbControls& rc, float c, float xL, float xR, float& wetL, float& wetR) noexcept;
+    // Sanitised values are a pure function of the given ones: redone only when those change
+    // (bitwise), which is the exception once the host's smoothing has settled.
+    template <std::size_t Count>
+    void sanitise (const float* given) noexcept
+    {
+        if (givenValid && std::memcmp (given, lastGiven.data(), Count * sizeof (float)) == 0)
+            return;
+        std::memcpy (lastGiven.data(), given, Count * sizeof (float));
+        givenValid = true;
+        for (std::size_t k = 0; k < Count; ++k)
+        {
+            const float v = given[k];
+            const float clamped = std::min (highest[k], lowest[k] < v ? v : lowest[k]);
+            params[k] = std::fabs (v) <= std::numeric_limits<float>::max() ? clamped : defaults[k];
+        }
+    }
+
+    // Reverb front end (reverb_front_end.h).
+    static ReverbControls reverbControls (int productId, const float* p) noexcept;
+    float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
+
+    // Model groups, one file each.
+    void preparePlate() noexcept;
+    void plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     int id;
     tev::ModelDescriptor descriptor {};
@@ -96,11 +128,18 @@ private:
     int32_t hilbertIndex = 0;
     std::array<float, kHilbertTaps> hilbert {};
 
-    // Coefficients recomputed only when their parameter changes (reset by prepare).
+    // Catalog limits of the model's slots, copied once for the per-frame sanitising.
+    std::array<float, tev::kMaxParameters> lowest {}, highest {}, defaults {};
+    // This frame's sanitised parameters; slots past the parameter count stay 0.
+    std::array<float, tev::kMaxParameters> params {};
+    std::array<float, tev::kMaxParameters> lastGiven {};
+    bool givenValid = false;
+
+    // Reverb front end: phase step and the damping coefficient, recomputed when damping changes.
+    double reverbPhaseStep = 0.0;
     ParameterMemo dampingMemo;
     float dampingCoefficient = 0.0f;
-    ParameterMemo plateDecayMemo;
-    float plateGain0 = 0.0f;
-    float plateGain1 = 0.0f;
+
+    PlateConstants plate {};
 };
 } // namespace tevsuite

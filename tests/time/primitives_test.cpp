@@ -36,7 +36,7 @@ TEST (TimeDelayLine, ResizeGivesSilenceAndWriteIndexZero)
     line.resize (40);
     EXPECT_EQ (line.size(), 40);
     EXPECT_EQ (line.writeIndex(), 0);
-    EXPECT_EQ (line.allocatedBytes(), 40 * sizeof (float));
+    EXPECT_EQ (line.allocatedBytes(), 41 * sizeof (float)); // and the guard sample
 }
 
 TEST (TimeDelayLine, WriteWrapsAtLength)
@@ -255,6 +255,30 @@ TEST (TimePrimitives, SinCycleMatchesLibm)
     EXPECT_EQ (sinCycle (0.5), 0.0);
     EXPECT_EQ (sinCycle (0.75), -1.0);
     EXPECT_EQ (sinCycle (-0.25), -1.0);
+}
+
+TEST (TimePrimitives, SinCosCycleMatchesLibm)
+{
+    const double pi = 3.14159265358979323846;
+    double worst = 0.0;
+    for (int n = 0; n <= 400000; ++n)
+    {
+        const double x = n * 2.5e-6 + n * 1.0e-13; // [0, 1], the range of a phase
+        double s, c;
+        sinCosCycle (x, s, c);
+        worst = std::max (worst, std::fabs (s - std::sin (2.0 * pi * x)));
+        worst = std::max (worst, std::fabs (c - std::sin (2.0 * pi * (x + 0.25))));
+        ASSERT_EQ (s, sinCycle (x)) << x;
+    }
+    // The reference itself rounds x + 0.25 and 2 pi (x + 0.25): up to 1.5e-15 near x = 1.
+    EXPECT_LT (worst, 2.0e-15);
+    for (double x : { 0.0, 0.25, 0.5, 0.75 })
+    {
+        double s, c;
+        sinCosCycle (x, s, c);
+        EXPECT_EQ (s, sinCycle (x));
+        EXPECT_EQ (c, sinCycle (x + 0.25));
+    }
 }
 
 TEST (TimePrimitives, NoiseGenerator)

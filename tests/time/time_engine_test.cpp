@@ -120,7 +120,8 @@ TEST (TimeEngineFrame, OnlyTheLinesAModelUsesAreAllocated)
         EXPECT_EQ (TimeEngine::modelUsesLine (32, k), used) << k;
         EXPECT_EQ (plate.line (k).size(), used ? TimeEngine::lineLength (k, 48000.0) : 0) << k;
     }
-    const std::size_t lineBytes = sizeof (float) * (2 * 105856 + 2 * 19456 + 6 * 2896);
+    // Each allocated line holds one guard sample past its end.
+    const std::size_t lineBytes = sizeof (float) * (2 * 105856 + 2 * 19456 + 6 * 2896 + 10);
     EXPECT_EQ (plate.memoryBytes(), sizeof (TimeEngine) + lineBytes);
 
     // Models without lines hold none; 47 holds only 2 and 3.

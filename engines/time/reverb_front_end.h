@@ -1,0 +1,43 @@
+#pragma once
+// Reverb front end shared by models 31 to 35 and 40: parameter roles, predelay, damping
+// coefficient and the 0.19 Hz LFO. Inline so each reverb group file folds it into its frame.
+
+#include "engines/time/time_engine.h"
+
+namespace tevsuite
+{
+inline TimeEngine::ReverbControls TimeEngine::reverbControls (int productId, const float* p) noexcept
+{
+    //                size  decay predelay damping diffusion modulation width
+    switch (productId)
+    {
+        case 31: return { p[0], p[1], p[2], p[3], p[4], 0.0f, p[5] };
+        case 32: return { 1.0f, p[0], p[2], p[3], p[1], p[4], p[5] };
+        case 33: return { 1.0f, p[1], 0.0f, p[2], 0.65f, 0.0f, p[5] };
+        case 34: return { p[0], p[3], p[4], p[2], 0.65f, 0.0f, p[5] };
+        case 35: return { p[0], p[1], p[5], p[4], 0.65f, p[2], p[3] };
+        default: return { p[4], p[1], 0.0f, p[3], 0.65f, 0.0f, p[5] }; // 40
+    }
+}
+
+// Writes the predelayed input to xL, xR, advances phase A, returns the damping coefficient.
+// Lines 0 and 1 always carry the dry input, also for the models without predelay.
+inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept
+{
+    const bool delayed = ! (rc.predelay < 0.001f);
+    const double d = std::max (1.0, rc.predelay * 0.001 * rate);
+    xL = delayed ? lines[0].read (d) : dryL;
+    lines[0].write (dryL);
+    xR = delayed ? lines[1].read (d) : dryR;
+    lines[1].write (dryR);
+
+    if (dampingMemo.changed (rc.damping))
+        dampingCoefficient = onePoleCoefficient (rc.damping, rate);
+
+    // The same increment 0.19 / fs every frame, divided once per prepare.
+    phaseA += reverbPhaseStep;
+    phaseA -= floorOf (phaseA);
+
+    return dampingCoefficient;
+}
+} // namespace tevsuite
