@@ -3,5 +3,6 @@ tev_add_test(gui_tests
     gui/look_test.cpp
     gui/panel_layout_test.cpp
     gui/panel_drawing_test.cpp
+    gui/editor_test.cpp
 )
 target_link_libraries(gui_tests PRIVATE tev_plugin)
