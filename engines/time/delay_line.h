@@ -40,10 +40,9 @@ public:
     float readClamped (double d) const noexcept
     {
         double pos = static_cast<double> (w) - d;
-        if (pos < 0.0)
-            pos += nd;
+        pos += pos < 0.0 ? nd : 0.0;
         // A position a hair below zero rounds up to n when wrapped: take the first sample.
-        if (pos >= nd)
+        if (pos >= nd) [[unlikely]]
             return buffer[0];
         const int i0 = static_cast<int> (pos);
         const float frac = static_cast<float> (pos - static_cast<double> (i0));
@@ -54,7 +53,7 @@ public:
     void write (float x) noexcept
     {
         buffer[static_cast<std::size_t> (w)] = x;
-        if (w == 0)
+        if (w == 0) [[unlikely]]
             buffer[static_cast<std::size_t> (n)] = x;
         if (++w == n)
             w = 0;

@@ -2,7 +2,7 @@
 // Building blocks shared by every time and space model. Signals are float; delays, phases and
 // coefficients are double until they meet the signal.
 
-#include "engines/time/cycle_sine.h"
+#include "engines/time/fast_math.h"
 #include "engines/time/delay_line.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ inline float onePole (float& state, float x, float c) noexcept
 // Coefficient of the one-pole low-pass for a corner frequency, the corner kept below 0.45 fs.
 inline float onePoleCoefficient (double cornerHz, double sampleRate) noexcept
 {
-    return static_cast<float> (1.0 - std::exp (-kTwoPi * std::min (cornerHz, 0.45 * sampleRate) / sampleRate));
+    return static_cast<float> (1.0 - exponential (-kTwoPi * std::min (cornerHz, 0.45 * sampleRate) / sampleRate));
 }
 
 // Phase in cycles, kept in [0, 1) for either sign of the frequency.
@@ -64,7 +64,7 @@ inline void advancePhase (double& phase, double frequencyHz, double sampleRate) 
 // The ceiling keeps every loop below unity gain.
 inline float decayGain (double pathSamples, double decaySeconds, double sampleRate) noexcept
 {
-    return static_cast<float> (std::min (std::pow (10.0, -3.0 * pathSamples / (decaySeconds * sampleRate)), 0.9995));
+    return static_cast<float> (std::min (tenToThe (-3.0 * pathSamples / (decaySeconds * sampleRate)), 0.9995));
 }
 
 // Linear congruential generator, uniform in [-1, 1).

@@ -281,6 +281,44 @@ TEST (TimePrimitives, SinCosCycleMatchesLibm)
     }
 }
 
+TEST (TimePrimitives, ExponentialsMatchLibm)
+{
+    double worstExp = 0.0;
+    double worstTen = 0.0;
+    for (int n = 0; n <= 1000000; ++n)
+    {
+        const double x = -30.0 + 6.0e-5 * n + 1.0e-11 * n;
+        worstExp = std::max (worstExp, std::fabs (exponential (x) - std::exp (x)) / std::exp (x));
+        const double y = -6.0 + 1.2e-5 * n + 1.0e-11 * n;
+        worstTen = std::max (worstTen, std::fabs (tenToThe (y) - std::pow (10.0, y)) / std::pow (10.0, y));
+    }
+    EXPECT_LT (worstExp, 2.3e-16);
+    EXPECT_LT (worstTen, 2.3e-16);
+    EXPECT_EQ (exponential (0.0), 1.0);
+    EXPECT_EQ (tenToThe (0.0), 1.0);
+    EXPECT_EQ (tenToThe (2.0), 100.0);
+    EXPECT_EQ (tenToThe (-1000.0), tenToThe (-300.0));
+}
+
+TEST (TimePrimitives, CoefficientsRoundLikeLibm)
+{
+    // Decay gains and one-pole coefficients are float: the inline exponentials must round to
+    // the same float as std::pow and std::exp. Every 97th float of the catalog ranges.
+    const double pi = 3.14159265358979323846;
+    for (double fs : { 44100.0, 48000.0, 96000.0 })
+    {
+        int differing = 0;
+        for (float T = 0.15f; T <= 12.0f; T = std::nextafter (T + T * 97.0f * 5.96e-8f, 13.0f))
+            for (double path : { 0.079 * fs + 0.029 * fs, 0.093 * fs + 0.029 * fs, 0.023 * fs })
+                if (decayGain (path, T, fs) != static_cast<float> (std::min (std::pow (10.0, -3.0 * path / (T * fs)), 0.9995)))
+                    ++differing;
+        for (float f = 500.0f; f <= 18000.0f; f = std::nextafter (f + f * 97.0f * 5.96e-8f, 2e4f))
+            if (onePoleCoefficient (f, fs) != static_cast<float> (1.0 - std::exp (-2.0 * pi * std::min (0.45 * fs, static_cast<double> (f)) / fs)))
+                ++differing;
+        EXPECT_EQ (differing, 0) << fs;
+    }
+}
+
 TEST (TimePrimitives, NoiseGenerator)
 {
     NoiseGenerator noise;

@@ -1,7 +1,10 @@
 #pragma once
-// Inline floor and sine of a phase in cycles, cheap enough to call per frame. Both stay within
-// a couple of double ulps of std::floor and std::sin (2 pi x); floorOf is exact.
+// Inline replacements for the libm calls of the per-frame path: floor (exact), sine of a
+// phase in cycles, e^x and 10^x (within about one double ulp of std::sin, std::exp and
+// std::pow), cheap enough to evaluate on every frame.
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace tevsuite
@@ -73,5 +76,39 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
         case 2: sine = -s; cosine = -c; break;
         default: sine = -c; cosine = s; break;
     }
+}
+
+// e^t for |t| <= 0.35 (Taylor series to t^13, truncation error below 1e-17).
+inline double expKernel (double t) noexcept
+{
+    return 1.0 + t * (1.0 + t * (1.0 / 2 + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720
+           + t * (1.0 / 5040 + t * (1.0 / 40320 + t * (1.0 / 362880 + t * (1.0 / 3628800
+           + t * (1.0 / 39916800 + t * (1.0 / 479001600 + t * (1.0 / 6227020800.0)))))))))))));
+}
+
+// 2^k for integral k in [-1022, 1023].
+inline double powerOfTwo (double k) noexcept
+{
+    return std::bit_cast<double> (static_cast<uint64_t> (static_cast<int64_t> (k) + 1023) << 52);
+}
+
+// e^x; arguments are held within [-700, 700].
+inline double exponential (double x) noexcept
+{
+    x = std::min (700.0, std::max (-700.0, x));
+    // x = k ln 2 + r; the high part of ln 2 has enough trailing zeros for k ln2Hi to be exact.
+    const double k = floorOf (x * 1.44269504088896338700 + 0.5);
+    const double r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    return expKernel (r) * powerOfTwo (k);
+}
+
+// 10^y; arguments are held within [-300, 300].
+inline double tenToThe (double y) noexcept
+{
+    y = std::min (300.0, std::max (-300.0, y));
+    // y = k log10 2 + r, |r| <= 0.151, then 10^r = e^(r ln 10) with |r ln 10| <= 0.347.
+    const double k = floorOf (y * 3.32192809488736234787 + 0.5);
+    const double r = (y - k * 3.01029995663611771306e-01) - k * 3.69423907715893078616e-13;
+    return expKernel (r * 2.30258509299404568402) * powerOfTwo (k);
 }
 } // namespace tevsuite
