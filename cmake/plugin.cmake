@@ -89,6 +89,9 @@ function(tev_add_product product_id)
     endif()
     tev_query_catalog(${product_id} model_name kind)
     set(product_name "Tev ${model_name}")
+    # The bundle's file name cannot hold a path separator ("Dynamics / EQ"); hosts still see the
+    # catalog name through the plug-in name.
+    string(REGEX REPLACE "[/\\\\:*?\"<>|]" "-" file_name "${product_name}")
     string(MAKE_C_IDENTIFIER "Tev${product_id}" target)
     if(product_id LESS 0)
         math(EXPR magnitude "-(${product_id})")
@@ -114,7 +117,8 @@ function(tev_add_product product_id)
     endif()
 
     juce_add_plugin(${target}
-        PRODUCT_NAME "${product_name}"
+        PRODUCT_NAME "${file_name}"
+        PLUGIN_NAME "${product_name}"
         COMPANY_NAME "Tev Audio"
         COMPANY_WEBSITE "https://tev-audio.example"
         VERSION ${PROJECT_VERSION}
