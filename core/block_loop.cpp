@@ -157,12 +157,10 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         {
             for (int n = 0; n < parameterCount; ++n)
             {
-                float& value = currentValues[(size_t) n];
-                value += (target[(size_t) n] - value) * k;
+                const float value = currentValues[(size_t) n] + (target[(size_t) n] - currentValues[(size_t) n]) * k;
                 // A non-finite automation value must not poison the smoother for good: the
                 // engine sees it (and falls back to the default) until a finite value returns.
-                if (! std::isfinite (value))
-                    value = target[(size_t) n];
+                currentValues[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
             }
         }
 
