@@ -12,9 +12,17 @@ juce::Point<float> polar (float cx, float cy, float r, float a)
     return { cx + r * std::sin (a), cy - r * std::cos (a) };
 }
 
-void radialLine (juce::Graphics& g, float cx, float cy, float r0, float r1, float a, float thickness)
+void addRadialLine (juce::Path& path, float cx, float cy, float r0, float r1, float a)
 {
-    g.drawLine ({ polar (cx, cy, r0, a), polar (cx, cy, r1, a) }, thickness);
+    path.startNewSubPath (polar (cx, cy, r0, a));
+    path.lineTo (polar (cx, cy, r1, a));
+}
+
+// Lines of one colour that never touch are stroked as one path: the same pixels for a
+// fraction of the cost of one stroke each.
+void strokeLines (juce::Graphics& g, const juce::Path& lines, float thickness)
+{
+    g.strokePath (lines, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 } // namespace
 
@@ -37,21 +45,36 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
         g.fillEllipse (cx - r - nf + 2.0f, cy - r - nf + 4.0f, size, size);
     }
 
-    g.setColour (juce::Colour (0xFF817E70));
+    juce::Path ticks;
     for (int i = 0; i <= 10; ++i)
-        radialLine (g, cx, cy, r + 5.0f, r + 8.0f, rotaryStartAngle + (float) i * arc / 10.0f, 1.0f);
+        addRadialLine (ticks, cx, cy, r + 5.0f, r + 8.0f, rotaryStartAngle + (float) i * arc / 10.0f);
+    g.setColour (juce::Colour (0xFF817E70));
+    strokeLines (g, ticks, 1.0f);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF676962), cx - r, cy - r,
                                              juce::Colour (0xFF070A09), cx + r, cy + r, false));
     g.fillEllipse (cx - r, cy - r, d, d);
 
+    // The knurls on the lit side each have their own alpha; the rest share one.
+    juce::Path unlitKnurls;
     for (int k = 0; k < 64; ++k)
     {
         const float a = (float) k * juce::MathConstants<float>::twoPi / 64.0f;
         const float lit = std::cos (a) - std::sin (a);
-        g.setColour (juce::Colours::white.withAlpha (lit > 0.0f ? lit * 0.2f + 0.12f : 0.12f));
-        radialLine (g, cx, cy, r - 1.0f, r - 6.0f, a, 0.8f);
+        if (lit > 0.0f)
+        {
+            juce::Path knurl;
+            addRadialLine (knurl, cx, cy, r - 1.0f, r - 6.0f, a);
+            g.setColour (juce::Colours::white.withAlpha (lit * 0.2f + 0.12f));
+            strokeLines (g, knurl, 0.8f);
+        }
+        else
+        {
+            addRadialLine (unlitKnurls, cx, cy, r - 1.0f, r - 6.0f, a);
+        }
     }
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    strokeLines (g, unlitKnurls, 0.8f);
 
     const float skirt = juce::jmax (0.0f, d - 10.0f);
     const float sx = cx - r + 5.0f, sy = cy - r + 5.0f;
@@ -73,13 +96,17 @@ void Look::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int hei
     g.setGradientFill (capFill);
     g.fillEllipse (cap);
 
+    juce::Path lightRings, darkRings;
     for (int i = 1; i <= 13; ++i)
     {
         const float o = 0.65f * (float) i;
         const float ring = juce::jmax (0.0f, capSize - 2.0f * o);
-        g.setColour ((i % 2 == 1 ? juce::Colours::white : juce::Colours::black).withAlpha (0.045f));
-        g.drawEllipse (cap.getX() + o, cap.getY() + o, ring, ring, 0.4f);
+        (i % 2 == 1 ? lightRings : darkRings).addEllipse (cap.getX() + o, cap.getY() + o, ring, ring);
     }
+    g.setColour (juce::Colours::white.withAlpha (0.045f));
+    g.strokePath (lightRings, juce::PathStrokeType (0.4f));
+    g.setColour (juce::Colours::black.withAlpha (0.045f));
+    g.strokePath (darkRings, juce::PathStrokeType (0.4f));
 
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.drawEllipse (cap, 0.8f);

@@ -31,8 +31,14 @@ float levelOrSilence (float levelDb)
 void drawSection (juce::Graphics& g, const PanelSection& section, juce::Colour text, juce::Colour fill, bool divider)
 {
     const auto b = section.bounds.toFloat();
-    g.setColour (juce::Colours::black.withAlpha (0.2f));
-    g.fillRoundedRectangle (b.translated (0.0f, 3.0f), 6.0f);
+    {
+        // The opaque frame fill covers the shadow's middle, so only its rim is blended: the
+        // same pixels for a fraction of the cost.
+        juce::Graphics::ScopedSaveState rimOnly (g);
+        g.excludeClipRegion (section.bounds.reduced (1, 7));
+        g.setColour (juce::Colours::black.withAlpha (0.2f));
+        g.fillRoundedRectangle (b.translated (0.0f, 3.0f), 6.0f);
+    }
     g.setColour (fill);
     g.fillRoundedRectangle (b, 6.0f);
     g.setColour (text.withAlpha (0.32f));
