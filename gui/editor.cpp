@@ -128,6 +128,7 @@ Editor::Editor (Processor& p)
     look.setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xFF282C29));
     look.setColour (juce::ComboBox::outlineColourId, juce::Colour (0xFF73736C));
     setLookAndFeel (&look);
+    setOpaque (true); // the panel texture covers every pixel
 
     const auto& d = processor.descriptor;
     const auto textColour = panelTextColour (d.accentColour);
@@ -151,6 +152,9 @@ Editor::Editor (Processor& p)
         slider->setTooltip (label + ": Shift-drag for fine control; double-click resets; type in the value box.");
         slider->setDoubleClickReturnValue (true, spec.defaultValue);
         slider->setWantsKeyboardFocus (true);
+        // A knob is a hundred antialiased shapes; between changes of its value the 30 Hz
+        // repaint of the panel blits the last rendering instead.
+        slider->setBufferedToImage (true);
         slider->onDragStart = [this, i] { dragOpen[(size_t) i] = true; };
         slider->onDragEnd = [this, i] { dragOpen[(size_t) i] = false; };
         addAndMakeVisible (*slider);
@@ -236,10 +240,15 @@ void Editor::paint (juce::Graphics& g)
     const auto h = (float) baseHeight;
     const auto text = panelTextColour (d.accentColour);
 
+    // The background goes in before the canvas transform: resampling the texture on every
+    // paint would cost more than the rest of the panel together.
+    if (windowTexture.getBounds() == getLocalBounds())
+        g.drawImageAt (windowTexture, 0, 0);
+    else
+        g.drawImage (panelTexture, getLocalBounds().toFloat());
+
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) kCanvasWidth, (float) getHeight() / h));
-
-    g.drawImageAt (panelTexture, 0, 0);
 
     const bool wood = isWoodModel (processor.productId);
     g.setColour (juce::Colour (wood ? 0xFF59351Fu : 0xFF252C2Cu));
@@ -284,6 +293,10 @@ void Editor::resized()
 {
     const float sx = (float) getWidth() / (float) kCanvasWidth;
     const float sy = (float) getHeight() / (float) baseHeight;
+    windowTexture = getWidth() == kCanvasWidth && getHeight() == baseHeight
+                        ? panelTexture
+                        : (getWidth() > 0 && getHeight() > 0 ? panelTexture.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality)
+                                                             : juce::Image());
     const auto place = [sx, sy] (juce::Component& c, juce::Rectangle<int> r) { c.setBounds (scaled (r, sx, sy)); };
 
     place (saveButton, { 770, 35, 75, 28 });

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
     const int baseHeight;
     const juce::Image panelTexture;
+    juce::Image windowTexture; // panelTexture resampled once to the window size, blitted every paint
     float displayedReduction = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
