@@ -183,6 +183,20 @@ TEST (Sections, FramesUseTheAccentLightenedOnLightPanelsAndDarkenedOnDarkOnes)
     }
 }
 
+TEST (Sections, CastAShadowThreeUnitsBelowTheirFrame)
+{
+    const auto d = tev::describeModel (32);
+    const auto scope = flatScope (0.0f);
+    const auto image = tevtest::render (1100, 581, [&] (juce::Graphics& g) { tev::drawPanel (g, 32, d, 581, -90.0f, -90.0f, 0.0f, scope); },
+                                        juce::Colours::white);
+    // "PLATE EXCITATION" spans rows 270 to 455; its shadow (black at 0.2) shows on rows 456 to 458.
+    const juce::Colour shadow = juce::Colours::white.overlaidWith (juce::Colours::black.withAlpha (0.2f));
+    for (const int y : { 456, 457, 458 })
+        EXPECT_TRUE (tevtest::sameRgb (image.getPixelAt (200, y), shadow, 1)) << y << " " << image.getPixelAt (200, y).toDisplayString (false);
+    EXPECT_EQ (image.getPixelAt (200, 460), juce::Colour (0xFFFFFFFF));
+    EXPECT_EQ (image.getPixelAt (200, 268), juce::Colour (0xFFFFFFFF));
+}
+
 TEST (Sections, NothingIsDrawnOutsideThePanelArea)
 {
     for (const int id : { 32, 2, 12, 55, 61, 0 })
