@@ -52,10 +52,13 @@ void playSignal (tev::Processor& processor)
     processor.prepareToPlay (rate, block);
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
-    if (processor.productId >= 55)
-        midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
     for (int start = 0; start < (int) (0.5 * rate); start += block)
     {
+        // The instruments get a note instead, released before the picture is taken.
+        if (processor.productId >= 55 && start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+        if (processor.productId >= 55 && start == 24 * block)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
         for (int i = 0; i < block; ++i)
         {
             const double t = (start + i) / rate;
