@@ -2,23 +2,84 @@
 
 #include "core/processor.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace tev
 {
+namespace
+{
+constexpr int kMaxCabinetBytes = 4 * 2048;
+constexpr float kMaxCabinetMagnitude = 4.0f;
+constexpr double kMinCabinetRate = 8000.0;
+constexpr double kMaxCabinetRate = 384000.0;
+const char* const kBase64Alphabet = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+";
+
+// Decodes the `cabinetIR` text: "<byte count>.<characters>". JUCE's decoder trusts the count
+// (allocating whatever it says), pads missing characters with zero bytes and reads stray
+// characters as zero bits, so the text must look exactly as toBase64Encoding writes it.
+std::optional<std::vector<float>> decodeCabinetImpulse (const juce::String& text)
+{
+    const int dot = text.indexOfChar ('.');
+    if (dot < 1 || dot > 4)  // "8192" has four digits
+        return std::nullopt;
+    const auto count = text.substring (0, dot);
+    if (! count.containsOnly ("0123456789"))
+        return std::nullopt;
+    const int byteCount = count.getIntValue();
+    if (byteCount < 4 || byteCount > kMaxCabinetBytes || byteCount % 4 != 0)
+        return std::nullopt;
+    const auto body = text.substring (dot + 1);
+    if (body.length() != (byteCount * 8 + 5) / 6 || ! body.containsOnly (kBase64Alphabet))
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+    if (! bytes.fromBase64Encoding (text) || (int) bytes.getSize() != byteCount)
+        return std::nullopt;
+
+    std::vector<float> samples ((size_t) byteCount / 4);
+    const auto* data = static_cast<const char*> (bytes.getData());
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        const float sample = std::bit_cast<float> (juce::ByteOrder::littleEndianInt (data + 4 * i));
+        if (! std::isfinite (sample) || std::abs (sample) > kMaxCabinetMagnitude)
+            return std::nullopt;
+        samples[i] = sample;
+    }
+    return samples;
+}
+
+juce::String encodeCabinetImpulse (const std::vector<float>& samples)
+{
+    juce::MemoryBlock bytes;
+    for (float sample : samples)
+    {
+        const auto word = juce::ByteOrder::swapIfBigEndian (std::bit_cast<uint32_t> (sample));
+        bytes.append (&word, sizeof (word));
+    }
+    return bytes.toBase64Encoding();
+}
+} // namespace
+
 std::vector<float> resampleImpulse (const std::vector<float>& x, double fromRate, double toRate)
 {
     if (x.empty())
         return {};
     const auto length = (int64_t) x.size();
     const double scaled = (double) length * toRate / fromRate;
-    const int64_t n = std::isfinite (scaled) ? std::clamp<int64_t> ((int64_t) std::min (scaled, 4096.0), 1, 2048) : 1;
+    // Compared in double: a NaN, infinite or out-of-range length must not reach the conversion.
+    const int64_t n = scaled >= 2048.0 ? 2048 : (scaled >= 1.0 ? (int64_t) scaled : 1);
+    const double last = (double) (length - 1);
     std::vector<float> out ((size_t) n);
     for (int64_t i = 0; i < n; ++i)
     {
-        const double p = (double) i * fromRate / toRate;
-        const int64_t a = std::min ((int64_t) p, length - 1);
+        // Positions past the end read the last sample; the clamp also keeps degenerate rates
+        // (zero, negative, NaN) inside the buffer.
+        double p = (double) i * fromRate / toRate;
+        p = p > 0.0 ? std::min (p, last) : 0.0;
+        const int64_t a = (int64_t) p;
         const int64_t b = std::min (a + 1, length - 1);
         const double f = p - std::floor (p);
         out[(size_t) i] = x[(size_t) a] + (float) f * (x[(size_t) b] - x[(size_t) a]);
@@ -29,16 +90,13 @@ std::vector<float> resampleImpulse (const std::vector<float>& x, double fromRate
 void Processor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameterState.copyState();
+    // A restored document may have carried other root attributes (a cabinet this processor
+    // refused, say); the blob describes only what this processor holds now.
+    state.removeAllProperties (nullptr);
     state.setProperty ("product", productId, nullptr);
     if (productId == 53 && ! cabinetImpulse.empty())
     {
-        juce::MemoryBlock bytes;
-        for (float sample : cabinetImpulse)
-        {
-            const auto word = juce::ByteOrder::swapIfBigEndian (std::bit_cast<uint32_t> (sample));
-            bytes.append (&word, sizeof (word));
-        }
-        state.setProperty ("cabinetIR", bytes.toBase64Encoding(), nullptr);
+        state.setProperty ("cabinetIR", encodeCabinetImpulse (cabinetImpulse), nullptr);
         state.setProperty ("cabinetName", cabinetName, nullptr);
         state.setProperty ("cabinetRate", cabinetRate, nullptr);
     }
@@ -48,24 +106,48 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr)
+        return;
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName ("TevState"))
         return;
     auto tree = juce::ValueTree::fromXml (*xml);
-    if ((int) tree.getProperty ("product", productId) != productId)
+    if (! tree.isValid() || (int) tree.getProperty ("product", productId) != productId)
         return;
+
+    if (productId == 53 && tree.hasProperty ("cabinetIR"))
+    {
+        if (auto samples = decodeCabinetImpulse (tree.getProperty ("cabinetIR").toString()))
+        {
+            const double currentRate = spectrumFeed.publishedSampleRate.load();
+            double rate = tree.hasProperty ("cabinetRate") ? (double) tree.getProperty ("cabinetRate") : currentRate;
+            // std::clamp passes NaN through; an unreadable rate counts as missing.
+            if (std::isnan (rate))
+                rate = currentRate;
+            rate = std::clamp (rate, kMinCabinetRate, kMaxCabinetRate);
+            installCabinetImpulse (std::move (*samples), rate, tree.getProperty ("cabinetName").toString());
+        }
+    }
+    // The parameters pass a value that reads as NaN straight through, and the block loop's
+    // smoothing would never recover from it: such a parameter is restored as if it had no value.
+    for (auto child : tree)
+        if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
+            child.removeProperty ("value", nullptr);
     parameterState.replaceState (tree);
 }
 
 void Processor::installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name)
 {
+    // The message thread reads the current rate through the published copy; sampleRate itself
+    // belongs to the audio thread.
+    const double currentRate = spectrumFeed.publishedSampleRate.load();
     suspendProcessing (true);
     {
         const juce::ScopedLock lock (getCallbackLock());
         cabinetImpulse = std::move (samples);
         cabinetRate = rate;
         if (! cabinetImpulse.empty())
-            engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
+            engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, currentRate));
         cabinetName = name;
     }
     suspendProcessing (false);
