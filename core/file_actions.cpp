@@ -1,0 +1,184 @@
+// Preset save and load and the cabinet impulse import, as the editor's dialogs run them.
+
+#include "core/file_actions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <limits>
+
+namespace tev
+{
+namespace
+{
+constexpr int64_t kMaxImportFrames = 65536;
+constexpr int kMaxImpulseSamples = 2048;
+// The largest sample a stored state may hold; a response beyond it would be refused by the
+// next restore and silently lost with the host's project.
+constexpr double kMaxImpulseMagnitude = 4.0;
+
+FileActionOutcome saveFailed()
+{
+    return { true, "Save failed", "Cannot write this preset." };
+}
+
+FileActionOutcome wrongPreset()
+{
+    return { true, "Wrong preset", "Choose a preset for this Tev product." };
+}
+
+FileActionOutcome impulseFailed()
+{
+    return { true, "IR load failed", "Choose a valid WAV, AIFF or FLAC impulse response." };
+}
+
+// Writes beside the target and moves the result into place only once every byte is on disk,
+// so that a failure part-way leaves an earlier file of that name as it was.
+bool writeReplacing (const juce::File& target, const juce::MemoryBlock& blob)
+{
+    if (target.isDirectory())
+        return false;
+    juce::TemporaryFile temporary (target);
+    {
+        // Unbuffered: a short write shows up in write()'s result rather than in a flush that
+        // reports nothing.
+        juce::FileOutputStream out (temporary.getFile(), 0);
+        if (! out.openedOk() || ! out.write (blob.getData(), blob.getSize()))
+            return false;
+        out.flush();
+        if (! out.getStatus().wasOk())
+            return false;
+    }
+    if (temporary.getFile().getSize() != (juce::int64) blob.getSize())
+        return false;
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+// Passes a file stream through and notes reads that come back short. JUCE's PCM readers fill
+// frames missing from a file with silence and still report success.
+class ShortReadWatch final : public juce::InputStream
+{
+public:
+    explicit ShortReadWatch (std::unique_ptr<juce::InputStream> sourceToUse) : source (std::move (sourceToUse)) {}
+
+    bool sawShortRead = false;
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const int got = source->read (destination, maxBytes);
+        if (got < maxBytes)
+            sawShortRead = true;
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
+
+bool isPcmFormat (const juce::String& formatName)
+{
+    return formatName == "WAV file" || formatName == "AIFF file";
+}
+} // namespace
+
+FileActionOutcome savePreset (Processor& processor, const juce::File& chosen)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    if (blob.isEmpty() || ! writeReplacing (chosen.withFileExtension (".tevpreset"), blob))
+        return saveFailed();
+    return {};
+}
+
+FileActionOutcome loadPreset (Processor& processor, const juce::File& file)
+{
+    // setStateInformation takes an int size; anything larger is no preset of ours.
+    if (file.getSize() > std::numeric_limits<int>::max())
+        return wrongPreset();
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    // Unlike a host's state, a preset must name its product.
+    if (xml == nullptr || ! xml->hasTagName ("TevState") || xml->getIntAttribute ("product", 0) != processor.productId)
+        return wrongPreset();
+    processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    return {};
+}
+
+FileActionOutcome importImpulseResponse (Processor& processor, const juce::File& file)
+{
+    // A directory opens as a stream whose reads fail without ever reaching its end, and the
+    // FLAC reader would wait for that end forever.
+    if (! file.existsAsFile())
+        return impulseFailed();
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return impulseFailed();
+    auto* watch = new ShortReadWatch (std::move (stream));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::unique_ptr<juce::InputStream> (watch)));
+    if (reader == nullptr)
+        return impulseFailed();
+
+    const int64_t frames = std::min<int64_t> (reader->lengthInSamples, kMaxImportFrames);
+    const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);
+    const double fileRate = reader->sampleRate;
+    const double rate = processor.spectrumFeed.publishedSampleRate.load();
+    if (frames < 1 || channels < 1 || ! (fileRate > 0.0) || ! std::isfinite (fileRate)
+        || ! (rate > 0.0) || ! std::isfinite (rate))
+        return impulseFailed();
+
+    juce::AudioBuffer<float> buffer (channels, (int) frames);
+    watch->sawShortRead = false;  // header parsing may read past the end legitimately
+    if (! reader->read (buffer.getArrayOfWritePointers(), channels, 0, (int) frames))
+        return impulseFailed();
+    if (isPcmFormat (reader->getFormatName()) && watch->sawShortRead)
+        return impulseFailed();
+    // A NaN or infinite sample is silence; left in, it would also wipe out the neighbours it is
+    // interpolated with (0 × NaN is NaN).
+    for (int c = 0; c < channels; ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        for (int64_t i = 0; i < frames; ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+
+    // Length at the current rate, cut to the engine's longest response.
+    const double scaled = (double) frames * rate / fileRate;
+    if (! (scaled >= 1.0))
+        return impulseFailed();
+    const int n = scaled >= (double) kMaxImpulseSamples ? kMaxImpulseSamples : (int) scaled;
+
+    std::vector<float> out ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double p = (double) i * fileRate / rate;
+        const int64_t k = (int64_t) p;
+        const int64_t a = std::min (k, frames - 1);
+        const int64_t b = k < frames - 1 ? k + 1 : frames - 1;
+        const double f = p - (double) a;
+        double y = 0.0;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* x = buffer.getReadPointer (c);
+            y += x[a] * (1.0 - f) + x[b] * f;
+        }
+        out[(size_t) i] = std::isfinite (y) ? (float) (y / channels) : 0.0f;
+        if (std::abs (out[(size_t) i]) > kMaxImpulseMagnitude)
+            return impulseFailed();
+    }
+
+    processor.installCabinetImpulse (std::move (out), rate, file.getFileName());
+    return {};
+}
+} // namespace tev
