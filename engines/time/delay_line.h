@@ -40,7 +40,8 @@ public:
     float readClamped (double d) const noexcept
     {
         double pos = static_cast<double> (w) - d;
-        pos += pos < 0.0 ? nd : 0.0;
+        if (pos < 0.0) [[unlikely]]
+            pos += nd;
         // A position a hair below zero rounds up to n when wrapped: take the first sample.
         if (pos >= nd) [[unlikely]]
             return buffer[0];

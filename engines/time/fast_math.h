@@ -16,40 +16,41 @@ inline double floorOf (double x) noexcept
     return t > x ? t - 1.0 : t;
 }
 
+// Minimax kernels for |a| <= pi / 4, z = a^2 (error below 2^-58). Evaluated in Estrin's
+// form: the per-frame LFO and coefficient chains are latency-bound, not throughput-bound.
+inline double sinKernel (double a, double z) noexcept
+{
+    const double z2 = z * z;
+    const double p01 = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
+    const double p23 = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
+    const double p45 = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
+    return a + (a * z) * (p01 + z2 * (p23 + z2 * p45));
+}
+
+inline double cosKernel (double z) noexcept
+{
+    const double z2 = z * z;
+    const double p01 = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
+    const double p23 = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
+    const double p45 = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
+    return (1.0 - 0.5 * z) + z2 * (p01 + z2 * (p23 + z2 * p45));
+}
+
 // sin (2 pi x) for |x| < 2^50.
 inline double sinCycle (double x) noexcept
 {
     // Reduce to the nearest quarter turn: r is exact and lies in [-0.5, 0.5] quarter turns.
     const double quarters = x * 4.0;
     const double q = floorOf (quarters + 0.5);
-    const double r = quarters - q;
-    const double a = r * 1.5707963267948966192; // pi / 2
+    const double a = (quarters - q) * 1.5707963267948966192; // pi / 2
     const double z = a * a;
-
-    // Minimax kernels for |a| <= pi / 4 (error below 2^-58). Odd quarters need the cosine,
-    // quarters 2 and 3 (mod 4) the negated value; the quarter changes rarely for an LFO, so
-    // the branches predict well and only one kernel is evaluated.
+    // Odd quarters need the cosine, quarters 2 and 3 (mod 4) the negated value; for an LFO the
+    // quarter changes rarely, so the branches predict well.
     const int64_t quarter = static_cast<int64_t> (q) & 3;
-    double v;
-    if ((quarter & 1) == 0)
-    {
-        v = a + a * z * (-1.66666666666666324348e-01
-                         + z * (8.33333333332248946124e-03
-                                + z * (-1.98412698298579493134e-04
-                                       + z * (2.75573137070700676789e-06
-                                              + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    }
-    else
-    {
-        v = 1.0 - 0.5 * z
-            + z * z * (4.16666666666666019037e-02
-                       + z * (-1.38888888888741095749e-03
-                              + z * (2.48015872894767294178e-05
-                                     + z * (-2.75573143513906633035e-07
-                                            + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-    }
+    const double v = (quarter & 1) == 0 ? sinKernel (a, z) : cosKernel (z);
     return quarter < 2 ? v : -v;
 }
+
 // sin (2 pi x) and cos (2 pi x) = sin (2 pi (x + 0.25)) from one reduction, |x| < 2^50.
 inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
 {
@@ -57,17 +58,8 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
     const double q = floorOf (quarters + 0.5);
     const double a = (quarters - q) * 1.5707963267948966192;
     const double z = a * a;
-    const double s = a + a * z * (-1.66666666666666324348e-01
-                                  + z * (8.33333333332248946124e-03
-                                         + z * (-1.98412698298579493134e-04
-                                                + z * (2.75573137070700676789e-06
-                                                       + z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    const double c = 1.0 - 0.5 * z
-                     + z * z * (4.16666666666666019037e-02
-                                + z * (-1.38888888888741095749e-03
-                                       + z * (2.48015872894767294178e-05
-                                              + z * (-2.75573143513906633035e-07
-                                                     + z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const double s = sinKernel (a, z);
+    const double c = cosKernel (z);
     // Rotate by the quarter turns.
     switch (static_cast<int64_t> (q) & 3)
     {
@@ -78,12 +70,55 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
     }
 }
 
-// e^t for |t| <= 0.35 (Taylor series to t^13, truncation error below 1e-17).
+// sin and cos of 2 pi phase for a phase that advances by a fixed step each frame: rotated by
+// the step, and re-anchored exactly every 64 frames so that rounding cannot accumulate (the
+// rotation stays within about 1e-14 of the direct evaluation).
+class PhaseSine
+{
+public:
+    void reset (double phaseStep) noexcept
+    {
+        sinCosCycle (phaseStep, stepSine, stepCosine);
+        countdown = 0;
+    }
+
+    // phase: the phase after this frame's step (the accumulator's value).
+    void advance (double phase) noexcept
+    {
+        if (--countdown <= 0) [[unlikely]]
+        {
+            sinCosCycle (phase, sine, cosine);
+            countdown = 64;
+            return;
+        }
+        const double s = sine;
+        sine = s * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - s * stepSine;
+    }
+
+    double sine = 0.0;
+    double cosine = 1.0;
+
+private:
+    double stepSine = 0.0;
+    double stepCosine = 1.0;
+    int countdown = 0;
+};
+
+// e^t for |t| <= 0.35: Taylor series to t^13 (truncation error below 1e-17), in Estrin's form
+// with 1 + t added last so that rounding stays below one ulp.
 inline double expKernel (double t) noexcept
 {
-    return 1.0 + t * (1.0 + t * (1.0 / 2 + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720
-           + t * (1.0 / 5040 + t * (1.0 / 40320 + t * (1.0 / 362880 + t * (1.0 / 3628800
-           + t * (1.0 / 39916800 + t * (1.0 / 479001600 + t * (1.0 / 6227020800.0)))))))))))));
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double p23 = 1.0 / 2 + t * (1.0 / 6);
+    const double p45 = 1.0 / 24 + t * (1.0 / 120);
+    const double p67 = 1.0 / 720 + t * (1.0 / 5040);
+    const double p89 = 1.0 / 40320 + t * (1.0 / 362880);
+    const double p1011 = 1.0 / 3628800 + t * (1.0 / 39916800);
+    const double p1213 = 1.0 / 479001600 + t * (1.0 / 6227020800.0);
+    const double rest = (p23 + t2 * p45) + t4 * ((p67 + t2 * p89) + t4 * (p1011 + t2 * p1213));
+    return 1.0 + (t + t2 * rest);
 }
 
 // 2^k for integral k in [-1022, 1023].

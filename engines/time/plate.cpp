@@ -19,6 +19,7 @@ void TimeEngine::preparePlate() noexcept
     plate.tap[0] = lines[5].clampDelay ((39 * 0.001) * fs);
     plate.tap[1] = lines[4].clampDelay ((46 * 0.001) * fs);
     plate.decayMemo.reset();
+    plate.lfo.reset (reverbPhaseStep);
 }
 
 void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
@@ -31,7 +32,7 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
     const float g = rc.diffusion;
 
     // Each half of the loop decays as if it were its own tank delay plus the 29 ms all-pass.
-    if (plate.decayMemo.changed (rc.decay))
+    if (plate.decayMemo.changed (rc.decay)) [[unlikely]]
     {
         plate.gain0 = decayGain (0.079 * fs + 0.029 * fs, rc.decay, fs);
         plate.gain1 = decayGain (0.093 * fs + 0.029 * fs, rc.decay, fs);
@@ -44,12 +45,13 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
 
     // Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
     // +-0.6 ms at full modulation.
-    double lfo0, lfo1;
-    sinCosCycle (phaseA, lfo0, lfo1);
+    plate.lfo.advance (phaseA);
+    const double lfo0 = plate.lfo.sine;
+    const double lfo1 = plate.lfo.cosine;
     const double depth = static_cast<double> (rc.modulation) * 0.6;
     const double d0 = 0.079 * fs + lfo0 * depth * 0.001 * fs;
-    const float s0 = onePole (filters[0], lines[4].read (d0), c);
     const double d1 = 0.093 * fs + depth * lfo1 * 0.001 * fs;
+    const float s0 = onePole (filters[0], lines[4].read (d0), c);
     const float s1 = onePole (filters[1], lines[5].read (d1), c);
 
     // Tank 0 takes tank 1's damped output (the cross-coupling). The left tap reads line 5

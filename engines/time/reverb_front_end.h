@@ -24,14 +24,24 @@ inline TimeEngine::ReverbControls TimeEngine::reverbControls (int productId, con
 // Lines 0 and 1 always carry the dry input, also for the models without predelay.
 inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept
 {
-    const bool delayed = ! (rc.predelay < 0.001f);
-    const double d = std::max (1.0, rc.predelay * 0.001 * rate);
-    xL = delayed ? lines[0].read (d) : dryL;
-    lines[0].write (dryL);
-    xR = delayed ? lines[1].read (d) : dryR;
-    lines[1].write (dryR);
+    if (! (rc.predelay < 0.001f)) [[likely]]
+    {
+        // Lines 0 and 1 have the same length: one clamp serves both reads.
+        const double d = lines[0].clampDelay (std::max (1.0, rc.predelay * 0.001 * rate));
+        xL = lines[0].readClamped (d);
+        lines[0].write (dryL);
+        xR = lines[1].readClamped (d);
+        lines[1].write (dryR);
+    }
+    else
+    {
+        xL = dryL;
+        lines[0].write (dryL);
+        xR = dryR;
+        lines[1].write (dryR);
+    }
 
-    if (dampingMemo.changed (rc.damping))
+    if (dampingMemo.changed (rc.damping)) [[unlikely]]
         dampingCoefficient = onePoleCoefficient (rc.damping, rate);
 
     // The same increment 0.19 / fs every frame, divided once per prepare.

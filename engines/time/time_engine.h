@@ -81,6 +81,8 @@ private:
         ParameterMemo decayMemo;
         float gain0 = 0.0f;
         float gain1 = 0.0f;
+        // sin and cos of 2 pi phase A: the two tank LFOs, a quarter cycle apart.
+        PhaseSine lfo;
     };
 
     // Sanitised values are a pure function of the given ones: redone only when those change
@@ -88,7 +90,7 @@ private:
     template <std::size_t Count>
     void sanitise (const float* given) noexcept
     {
-        if (givenValid && std::memcmp (given, lastGiven.data(), Count * sizeof (float)) == 0)
+        if (givenValid && std::memcmp (given, lastGiven.data(), Count * sizeof (float)) == 0) [[likely]]
             return;
         std::memcpy (lastGiven.data(), given, Count * sizeof (float));
         givenValid = true;
