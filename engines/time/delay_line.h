@@ -27,8 +27,21 @@ public:
         w = 0;
     }
 
+    // Where a read lands: the sample index and the interpolation weight towards the next
+    // sample, or index -1 for the first sample itself. Locating and reading apart lets a fixed
+    // or predictable read be located ahead, off the frame's dependency chain, as long as the
+    // line is not written in between.
+    struct ReadPoint
+    {
+        int32_t index;
+        float frac;
+    };
+
     // Delay in samples: 1 returns the most recent write, N - 2 is the longest reachable delay.
-    float read (double delay) const noexcept { return readClamped (clampDelay (delay)); }
+    float read (double delay) const noexcept { return readAt (locate (clampDelay (delay))); }
+
+    // read() for a delay already passed through clampDelay (fixed delays clamp once per prepare).
+    float readClamped (double d) const noexcept { return readAt (locate (d)); }
 
     // The delay read actually uses: at least 1, at most N - 2.
     double clampDelay (double delay) const noexcept
@@ -36,19 +49,25 @@ public:
         return std::min (static_cast<double> (n - 2), std::max (1.0, delay));
     }
 
-    // read() for a delay already passed through clampDelay (fixed delays clamp once per prepare).
-    float readClamped (double d) const noexcept
+    // Locates a read at a clamped delay from the current write index.
+    ReadPoint locate (double d) const noexcept
     {
         double pos = static_cast<double> (w) - d;
         if (pos < 0.0) [[unlikely]]
             pos += nd;
         // A position a hair below zero rounds up to n when wrapped: take the first sample.
         if (pos >= nd) [[unlikely]]
-            return buffer[0];
+            return { -1, 0.0f };
         const int i0 = static_cast<int> (pos);
-        const float frac = static_cast<float> (pos - static_cast<double> (i0));
-        const float* s = buffer.data() + i0;
-        return s[0] + (s[1] - s[0]) * frac;
+        return { i0, static_cast<float> (pos - static_cast<double> (i0)) };
+    }
+
+    float readAt (ReadPoint p) const noexcept
+    {
+        if (p.index < 0) [[unlikely]]
+            return buffer[0];
+        const float* s = buffer.data() + p.index;
+        return s[0] + (s[1] - s[0]) * p.frac;
     }
 
     void write (float x) noexcept

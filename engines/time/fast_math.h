@@ -82,13 +82,19 @@ public:
         countdown = 0;
     }
 
+    // Evaluates directly at a phase (the start, or after a jump).
+    void anchor (double phase) noexcept
+    {
+        sinCosCycle (phase, sine, cosine);
+        countdown = 64;
+    }
+
     // phase: the phase after this frame's step (the accumulator's value).
     void advance (double phase) noexcept
     {
         if (--countdown <= 0) [[unlikely]]
         {
-            sinCosCycle (phase, sine, cosine);
-            countdown = 64;
+            anchor (phase);
             return;
         }
         const double s = sine;

@@ -20,6 +20,20 @@ void TimeEngine::preparePlate() noexcept
     plate.tap[1] = lines[4].clampDelay ((46 * 0.001) * fs);
     plate.decayMemo.reset();
     plate.lfo.reset (reverbPhaseStep);
+    plate.aheadPhase = -1.0;
+    plate.aheadLocated = false;
+}
+
+// Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
+// +-0.6 ms at full modulation. Lines 4 and 5 must not be written between this and the reads.
+void TimeEngine::locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept
+{
+    const double fs = rate;
+    const double depth = static_cast<double> (modulation) * 0.6;
+    const double d0 = 0.079 * fs + plate.lfo.sine * depth * 0.001 * fs;
+    const double d1 = 0.093 * fs + depth * plate.lfo.cosine * 0.001 * fs;
+    at[0] = lines[4].locate (lines[4].clampDelay (d0));
+    at[1] = lines[5].locate (lines[5].clampDelay (d1));
 }
 
 void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
@@ -43,16 +57,18 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
     const float b = allPassClamped (lines[14], plate.diffuser[2], g, xR);
     const float inR = allPassClamped (lines[15], plate.diffuser[3], g, b);
 
-    // Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
-    // +-0.6 ms at full modulation.
-    plate.lfo.advance (phaseA);
-    const double lfo0 = plate.lfo.sine;
-    const double lfo1 = plate.lfo.cosine;
-    const double depth = static_cast<double> (rc.modulation) * 0.6;
-    const double d0 = 0.079 * fs + lfo0 * depth * 0.001 * fs;
-    const double d1 = 0.093 * fs + depth * lfo1 * 0.001 * fs;
-    const float s0 = onePole (filters[0], lines[4].read (d0), c);
-    const float s1 = onePole (filters[1], lines[5].read (d1), c);
+    // The tank reads were located at the end of the previous frame; redone here after a
+    // prepare or when the modulation moved.
+    if (phaseA != plate.aheadPhase) [[unlikely]]
+    {
+        plate.lfo.anchor (phaseA);
+        plate.aheadLocated = false;
+    }
+    const bool steady = std::bit_cast<uint32_t> (rc.modulation) == std::bit_cast<uint32_t> (plate.aheadModulation);
+    if (! (steady && plate.aheadLocated)) [[unlikely]]
+        locatePlateTanks (rc.modulation, plate.aheadTank);
+    const float s0 = onePole (filters[0], lines[4].readAt (plate.aheadTank[0]), c);
+    const float s1 = onePole (filters[1], lines[5].readAt (plate.aheadTank[1]), c);
 
     // Tank 0 takes tank 1's damped output (the cross-coupling). The left tap reads line 5
     // before tank 1 writes it this frame.
@@ -68,5 +84,16 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
     wetR = 0.3f * tapR + s1;
 
     widthStage (wetL, wetR, rc.width);
+
+    // Next frame's phase exactly as the front end will advance it, and its tank reads.
+    double next = phaseA + reverbPhaseStep;
+    next -= floorOf (next);
+    plate.lfo.advance (next);
+    plate.aheadPhase = next;
+    plate.aheadModulation = rc.modulation;
+    // While the modulation moves the next frame locates for itself, once.
+    plate.aheadLocated = steady;
+    if (steady) [[likely]]
+        locatePlateTanks (rc.modulation, plate.aheadTank);
 }
 } // namespace tevsuite

@@ -83,6 +83,13 @@ private:
         float gain1 = 0.0f;
         // sin and cos of 2 pi phase A: the two tank LFOs, a quarter cycle apart.
         PhaseSine lfo;
+        // The modulated tank reads of the next frame, located at the end of this one for the
+        // next phase and this frame's modulation (unless the modulation is moving); used when
+        // both turn out the same.
+        double aheadPhase = -1.0;
+        float aheadModulation = 0.0f;
+        bool aheadLocated = false;
+        DelayLine::ReadPoint aheadTank[2] {};
     };
 
     // Sanitised values are a pure function of the given ones: redone only when those change
@@ -108,6 +115,7 @@ private:
 
     // Model groups, one file each.
     void preparePlate() noexcept;
+    void locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept;
     void plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     int id;
