@@ -19,7 +19,9 @@ constexpr double kFlushThreshold = 1e-25;
 
 inline float flushTiny (float s) noexcept
 {
-    return std::fabs (s) < kFlushThreshold ? 0.0f : s;
+    if (std::fabs (s) < kFlushThreshold) [[unlikely]]
+        return 0.0f;
+    return s;
 }
 
 // All-pass section on a delay line: v = read (d); y = v - g x; write (x + g y).

@@ -66,7 +66,9 @@ const Params kMaximum = plateParams (12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 
 class ParameterMotion
 {
 public:
-    explicit ParameterMotion (int holdFrames, uint32_t seed = 99u) : hold (holdFrames), noise (seed)
+    // glide 1 jumps to each new target and holds it.
+    explicit ParameterMotion (int holdFrames, float glideCoefficient = 0.0014f, uint32_t seed = 99u)
+        : hold (holdFrames), glide (glideCoefficient), noise (seed)
     {
         current = defaultsOf (32);
         target = current;
@@ -83,7 +85,7 @@ public:
                 target[static_cast<std::size_t> (k)] = lo + (hi - lo) * u;
             }
         for (std::size_t k = 0; k < 7; ++k)
-            current[k] += (target[k] - current[k]) * 0.0014f;
+            current[k] += (target[k] - current[k]) * glide;
         return current;
     }
 
@@ -91,6 +93,7 @@ public:
 
 private:
     int hold;
+    float glide;
     int frame = 0;
     TestNoise noise;
 };
@@ -451,20 +454,30 @@ TEST (TimePlate, ParametersJumpingBetweenExtremesGiveBoundedOutput)
 
 TEST (TimePlateReference, FastPathMatchesStraightforwardEvaluation)
 {
+    // Moving parameters glide towards a new target every 0.2 s; stepped ones jump and hold, so
+    // every coefficient switches between recomputed and remembered values.
+    enum Motion
+    {
+        kFixed,
+        kGliding,
+        kStepped
+    };
     struct Case
     {
         const char* name;
         double rate;
         int seconds;
-        bool moving;
+        Motion motion;
         bool modulationOff;
     };
     const Case cases[] = {
-        { "defaults", 48000.0, 4, false, false },
-        { "moving", 48000.0, 8, true, false },
-        { "moving 44.1k", 44100.0, 4, true, false },
-        { "moving 192k", 192000.0, 2, true, false },
-        { "moving, no modulation", 48000.0, 4, true, true },
+        { "defaults", 48000.0, 4, kFixed, false },
+        { "moving", 48000.0, 8, kGliding, false },
+        { "moving 44.1k", 44100.0, 4, kGliding, false },
+        { "moving 192k", 192000.0, 2, kGliding, false },
+        { "stepped", 48000.0, 6, kStepped, false },
+        { "stepped 96k", 96000.0, 3, kStepped, false },
+        { "moving, no modulation", 48000.0, 4, kGliding, true },
     };
     for (const Case& k : cases)
     {
@@ -472,14 +485,14 @@ TEST (TimePlateReference, FastPathMatchesStraightforwardEvaluation)
         engine.prepare (k.rate);
         ReferencePlate reference;
         reference.prepare (k.rate);
-        ParameterMotion motion (static_cast<int> (k.rate / 5));
+        ParameterMotion motion (static_cast<int> (k.rate / 5), k.motion == kStepped ? 1.0f : 0.0014f);
         TestNoise noise;
         Params fixed = defaultsOf (32);
         float worst = 0.0f;
         const int frames = static_cast<int> (k.rate) * k.seconds;
         for (int n = 0; n < frames; ++n)
         {
-            Params p = k.moving ? motion.next() : fixed;
+            Params p = k.motion == kFixed ? fixed : motion.next();
             if (k.modulationOff)
                 p[kModulation] = 0.0f;
             const float inL = noise.next(), inR = noise.next();

@@ -106,6 +106,32 @@ TEST (TimeDelayLine, PositionRoundingUpToLengthReadsTheFirstSample)
     EXPECT_EQ (line.read (d), 1.0f);
 }
 
+TEST (TimeDelayLine, LocateThenReadAtEqualsRead)
+{
+    // Every write position of a few lengths, delays with and without fractions, and delays
+    // whose wrapped position rounds up to the length.
+    for (int length : { 8, 37, 2896, 1 << 20 })
+    {
+        DelayLine line;
+        line.resize (length);
+        TestNoise noise;
+        const double delays[] = { 1.0, 1.5, 2.25, 3.0 + 1e-13, std::nextafter (5.0, 6.0), 6.0, 225.60000000000002, 446.4, 2895.0 };
+        const int steps = std::min (length + 9, 5000);
+        for (int n = 0; n < steps; ++n)
+        {
+            for (double d : delays)
+            {
+                const double c = line.clampDelay (d);
+                const DelayLine::ReadPoint at = line.locate (c);
+                const float direct = line.read (d);
+                ASSERT_EQ (std::bit_cast<uint32_t> (line.readAt (at)), std::bit_cast<uint32_t> (direct)) << length << " " << n << " " << d;
+                ASSERT_EQ (std::bit_cast<uint32_t> (line.readClamped (c)), std::bit_cast<uint32_t> (direct));
+            }
+            line.write (noise.next());
+        }
+    }
+}
+
 TEST (TimePrimitives, AllPassSection)
 {
     DelayLine line;
@@ -278,6 +304,40 @@ TEST (TimePrimitives, SinCosCycleMatchesLibm)
         sinCosCycle (x, s, c);
         EXPECT_EQ (s, sinCycle (x));
         EXPECT_EQ (c, sinCycle (x + 0.25));
+    }
+}
+
+TEST (TimePrimitives, PhaseSineFollowsTheAccumulator)
+{
+    struct Case
+    {
+        double hz, rate;
+    };
+    const Case cases[] = { { 0.19, 48000.0 }, { 0.19, 8000.0 }, { 7.3, 44100.0 }, { 1234.5, 96000.0 } };
+    for (const Case& c : cases)
+    {
+        const double step = c.hz / c.rate;
+        PhaseSine lfo;
+        lfo.reset (step);
+        double phase = 0.0;
+        lfo.anchor (phase);
+        double worst = 0.0;
+        for (int n = 1; n <= 500000; ++n)
+        {
+            phase += step;
+            phase -= floorOf (phase);
+            lfo.advance (phase);
+            double s, co;
+            sinCosCycle (phase, s, co);
+            worst = std::max (worst, std::max (std::fabs (lfo.sine - s), std::fabs (lfo.cosine - co)));
+            if (n % 64 == 0)
+            {
+                // Re-anchored: exactly the direct evaluation.
+                ASSERT_EQ (lfo.sine, s) << n;
+                ASSERT_EQ (lfo.cosine, co) << n;
+            }
+        }
+        EXPECT_LT (worst, 1e-13) << c.hz << " Hz at " << c.rate;
     }
 }
 
