@@ -26,7 +26,7 @@ void TimeEngine::preparePlate() noexcept
 
 // Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
 // +-0.6 ms at full modulation. Lines 4 and 5 must not be written between this and the reads.
-void TimeEngine::locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept
+inline void TimeEngine::locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept
 {
     const double fs = rate;
     const double depth = static_cast<double> (modulation) * 0.6;
