@@ -47,8 +47,9 @@ void reportPerFrame (benchmark::State& state, double sampleRate)
 {
     const double frames = static_cast<double> (state.iterations()) * kFrames;
     state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Seconds of audio rendered per second of processing.
+    // CPU time per stereo frame (printed with an SI prefix: 40n = 40 ns).
+    state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of audio rendered per second of processing (the real-time factor).
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
