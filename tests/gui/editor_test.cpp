@@ -423,6 +423,7 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhileAudioRunsLeaksNothingAn
         snapshot (panel);
         if (cycle % 2 == 0)
             startDrag (panel.slider (cycle % panel.controlCount())); // closed mid-drag
+        processor.editorBeingDeleted (editor.get()); // as a plug-in wrapper closes the window
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
         ASSERT_EQ (gestures.begun.load(), gestures.ended.load()) << "cycle " << cycle;
