@@ -71,9 +71,9 @@ private:
         float size, decay, predelay, damping, diffusion, modulation, width;
     };
 
-    // Plate delays that depend only on the rate, clamped for their lines once per prepare,
-    // and the decay gains, recomputed when the decay changes.
-    struct PlateConstants
+    // Plate working values: delays that depend only on the rate (clamped for their lines once
+    // per prepare), the decay gains (recomputed when the decay changes) and the tank LFO.
+    struct PlateState
     {
         double diffuser[4];
         double tankAllPass[2];
@@ -150,6 +150,6 @@ private:
     ParameterMemo dampingMemo;
     float dampingCoefficient = 0.0f;
 
-    PlateConstants plate {};
+    PlateState plate {};
 };
 } // namespace tevsuite
