@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -386,7 +387,23 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhileAudioRunsLeaksNothingAndClosesEveryGesture)
+// Runs the message loop until `step` returns false, one step per posted message, so that
+// whatever a step posts (repaints, timer callbacks, async updates) is handled before the next,
+// as on a live message thread. Stops the loop for good: keep it to the last test of the run.
+void runMessageLoopSteps (std::function<bool()> step)
+{
+    std::function<void()> next;
+    next = [&] {
+        if (step())
+            juce::MessageManager::callAsync (next);
+        else
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+    };
+    juce::MessageManager::callAsync (next);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+}
+
+TEST (EditorLifetime, OpeningAndClosingWhileAudioRunsLeaksNothingAndClosesEveryGesture)
 {
     tev::Processor processor (32);
     processor.prepareToPlay (48000.0, 256);
@@ -411,13 +428,19 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhileAudioRunsLeaksNothingAn
         }
     });
 
-    size_t before = 0;
-    for (int cycle = 0; cycle < 110; ++cycle)
-    {
-        if (cycle == 10)
-            before = heapInUse(); // after caches (fonts, glyphs, singletons) have settled
+    int cycle = 0;
+    size_t before = 0, after = 0;
+    runMessageLoopSteps ([&] {
+        // The first hundred editors fill the font and glyph caches and the singletons; the
+        // next hundred must not add to the heap.
+        if (cycle == 100)
+            before = heapInUse();
+        if (cycle == 200)
+        {
+            after = heapInUse();
+            return false;
+        }
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
         auto& panel = dynamic_cast<tev::Editor&> (*editor);
         panel.timerCallback();
         snapshot (panel);
@@ -426,15 +449,17 @@ TEST (EditorLifetime, OpeningAndClosingAHundredTimesWhileAudioRunsLeaksNothingAn
         processor.editorBeingDeleted (editor.get()); // as a plug-in wrapper closes the window
         editor.reset();
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
-        ASSERT_EQ (gestures.begun.load(), gestures.ended.load()) << "cycle " << cycle;
-    }
-    const size_t after = heapInUse();
+        EXPECT_EQ (gestures.begun.load(), gestures.ended.load()) << "cycle " << cycle;
+        ++cycle;
+        return true;
+    });
 
     running = false;
     audio.join();
-    EXPECT_EQ (gestures.begun.load(), 55); // the drags did open gestures, and each was closed
-    // One editor holds about 2 MB (its texture alone); a hundred leaked ones would show.
-    EXPECT_LT ((long long) after - (long long) before, 1 << 20);
+    EXPECT_EQ (cycle, 200);
+    EXPECT_EQ (gestures.begun.load(), 100); // the drags did open gestures, and each was closed
+    // One editor holds about 2 MB (its texture alone); a leak of a few kB per editor would show.
+    EXPECT_LT ((long long) after - (long long) before, 256 * 1024);
 
     // No attachment outlived its editor: parameter changes reach nobody.
     for (auto* p : processor.getParameters())
