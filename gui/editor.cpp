@@ -137,8 +137,8 @@ Editor::Editor (Processor& p)
 
     for (int i = 0; i < count; ++i)
     {
-        const auto& spec = d.parameters[i];
-        const juce::String label (spec.label);
+        const auto& slot = d.parameters[i];
+        const juce::String label (slot.label);
 
         auto slider = std::make_unique<juce::Slider> (isFader (processor.productId, i) ? juce::Slider::LinearVertical
                                                                                        : juce::Slider::RotaryHorizontalVerticalDrag,
@@ -147,10 +147,10 @@ Editor::Editor (Processor& p)
         slider->setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0xFF232B2B));
         slider->setColour (juce::Slider::textBoxTextColourId, juce::Colours::ivory);
         slider->setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0xFF78827A));
-        slider->setTextValueSuffix (" " + juce::String (spec.unit));
+        slider->setTextValueSuffix (" " + juce::String (slot.unit));
         slider->setName (label);
         slider->setTooltip (label + ": Shift-drag for fine control; double-click resets; type in the value box.");
-        slider->setDoubleClickReturnValue (true, spec.defaultValue);
+        slider->setDoubleClickReturnValue (true, slot.defaultValue);
         slider->setWantsKeyboardFocus (true);
         // A knob is a hundred antialiased shapes; between changes of its value the 30 Hz
         // repaint of the panel blits the last rendering instead.
@@ -160,8 +160,8 @@ Editor::Editor (Processor& p)
         addAndMakeVisible (*slider);
 
         std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-        if (processor.parameterState.getParameter (spec.id) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameterState, spec.id, *slider);
+        if (processor.parameterState.getParameter (slot.id) != nullptr)
+            attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameterState, slot.id, *slider);
 
         auto caption = std::make_unique<juce::Label>();
         caption->setText (label, juce::dontSendNotification);

@@ -101,22 +101,22 @@ TEST (PlateEditor, ControlsCarryTheCatalogLabelsUnitsAndTooltips)
     tev::Editor editor (processor);
     for (int i = 0; i < editor.controlCount(); ++i)
     {
-        const auto& spec = processor.descriptor.parameters[i];
-        SCOPED_TRACE (spec.id);
+        const auto& slot = processor.descriptor.parameters[i];
+        SCOPED_TRACE (slot.id);
         auto& slider = editor.slider (i);
-        EXPECT_EQ (slider.getName(), spec.label);
-        EXPECT_EQ (slider.getTextValueSuffix(), " " + juce::String (spec.unit));
-        EXPECT_EQ (slider.getTooltip(), juce::String (spec.label) + ": Shift-drag for fine control; double-click resets; type in the value box.");
+        EXPECT_EQ (slider.getName(), slot.label);
+        EXPECT_EQ (slider.getTextValueSuffix(), " " + juce::String (slot.unit));
+        EXPECT_EQ (slider.getTooltip(), juce::String (slot.label) + ": Shift-drag for fine control; double-click resets; type in the value box.");
         EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
         EXPECT_EQ (slider.getTextBoxWidth(), 115);
         EXPECT_EQ (slider.getTextBoxHeight(), 25);
         EXPECT_TRUE (slider.isTextBoxEditable());
         EXPECT_TRUE (slider.isDoubleClickReturnEnabled());
-        EXPECT_NEAR (slider.getDoubleClickReturnValue(), spec.defaultValue, 0.002);
+        EXPECT_NEAR (slider.getDoubleClickReturnValue(), slot.defaultValue, 0.002);
         EXPECT_TRUE (slider.getWantsKeyboardFocus());
 
         auto& caption = editor.caption (i);
-        EXPECT_EQ (caption.getText(), spec.label);
+        EXPECT_EQ (caption.getText(), slot.label);
         EXPECT_TRUE (caption.getFont().isBold());
         EXPECT_EQ (caption.getFont().getHeight(), 13.0f);
         EXPECT_EQ (caption.findColour (juce::Label::textColourId), juce::Colour (0xFF1C2524));
