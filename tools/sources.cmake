@@ -2,3 +2,4 @@
 add_executable(tev-snapshot tools/snapshot.cpp)
 target_link_libraries(tev-snapshot PRIVATE tev_plugin)
 target_compile_options(tev-snapshot PRIVATE -Wall -Wextra)
+include(tools/render/sources.cmake)

@@ -1,0 +1,70 @@
+#include "tools/render/processor_setup.h"
+
+#include "core/file_actions.h"
+#include "tools/render/failure.h"
+#include "tools/render/file_checks.h"
+#include "tools/render/parameter_settings.h"
+
+namespace tevrender
+{
+namespace
+{
+// A preset holds a few parameters and at most a 2048-sample impulse response.
+constexpr juce::int64 kMaxPresetBytes = 16 * 1024 * 1024;
+
+std::string productText (int id)
+{
+    return "product " + std::to_string (id) + " (Tev " + tev::describeModel (id).name + ")";
+}
+
+void applyPreset (tev::Processor& processor, const juce::File& file)
+{
+    requireRegularFile (file, "preset");
+    juce::MemoryBlock bytes;
+    if (file.getSize() > kMaxPresetBytes)
+        throw Failure ("preset " + quoted (file) + " is not a Tev preset (far too large)");
+    // loadPreset passes over an unreadable file in silence, as the editor's dialog does; here
+    // it is an error.
+    if (! file.loadFileAsData (bytes))
+        throw Failure ("cannot read preset " + quoted (file));
+
+    if (! tev::loadPreset (processor, file).failed)
+        return;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    if (xml != nullptr && xml->hasTagName ("TevState") && xml->hasAttribute ("product"))
+        throw Failure ("preset " + quoted (file) + " is for " + productText (xml->getIntAttribute ("product")) + ", not for "
+                       + productText (processor.productId));
+    throw Failure ("preset " + quoted (file) + " is not a Tev preset for " + productText (processor.productId));
+}
+
+void applyImpulse (tev::Processor& processor, const juce::File& file)
+{
+    requireRegularFile (file, "impulse response");
+    const auto outcome = tev::importImpulseResponse (processor, file);
+    if (outcome.failed)
+        throw Failure ("cannot use " + quoted (file) + " as impulse response: " + outcome.message.toStdString());
+}
+} // namespace
+
+void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate)
+{
+    processor.setNonRealtime (true);
+    processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
+    // Prepared once before the settings, so that an imported impulse response is converted for
+    // this rate...
+    processor.prepareToPlay (sampleRate, options.blockSize);
+
+    if (options.preset)
+        applyPreset (processor, *options.preset);
+    if (options.impulse)
+        applyImpulse (processor, *options.impulse);
+    applySettings (processor, options.settings);
+    if (options.bypass)
+        processor.parameterState.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+
+    // ...and once after them: prepareToPlay starts the smoothers at the values just set, as a
+    // host that restores a project before playing it, so that the render does not glide in
+    // from the defaults.
+    processor.prepareToPlay (sampleRate, options.blockSize);
+}
+} // namespace tevrender

@@ -1,0 +1,12 @@
+#pragma once
+// Brings a product's processor into the state the command line asks for, in a host's order:
+// preset, impulse response, parameter settings, bypass, then prepareToPlay.
+
+#include "core/processor.h"
+#include "tools/render/options.h"
+
+namespace tevrender
+{
+// Throws Failure for an unusable preset or impulse response and for bad --set values.
+void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate);
+} // namespace tevrender

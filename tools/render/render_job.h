@@ -1,0 +1,15 @@
+#pragma once
+// One render from the command line: opens the sources, sets up the processor, runs the blocks
+// and writes the output file.
+
+#include "tools/render/options.h"
+
+#include <functional>
+#include <string>
+
+namespace tevrender
+{
+// Throws Failure on any problem, leaving no output file behind. `checkInterrupt` runs after
+// every block and may throw to stop the render. Returns a one-line summary of what was written.
+std::string runRender (const Options& options, const std::function<void()>& checkInterrupt);
+} // namespace tevrender

@@ -1,0 +1,26 @@
+# tev-render: the offline renderer. Everything but main() is in tev_render_core, which the
+# renderer's tests link as well.
+add_library(tev_render_core STATIC
+    tools/render/options.cpp
+    tools/render/catalog_text.cpp
+    tools/render/parameter_settings.cpp
+    tools/render/file_checks.cpp
+    tools/render/input_audio.cpp
+    tools/render/flac_check.cpp
+    tools/render/output_file.cpp
+    tools/render/midi_schedule.cpp
+    tools/render/demo_signal.cpp
+    tools/render/processor_setup.cpp
+    tools/render/render_loop.cpp
+    tools/render/progress_bar.cpp
+    tools/render/render_job.cpp
+    tools/render/help_text.cpp
+)
+target_link_libraries(tev_render_core PUBLIC tev_plugin)
+target_compile_options(tev_render_core PRIVATE -Wall -Wextra)
+set_target_properties(tev_render_core PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+
+add_executable(tev-render tools/render/main.cpp)
+target_link_libraries(tev-render PRIVATE tev_render_core)
+target_compile_definitions(tev-render PRIVATE TEV_PRODUCT_ID=${TEV_PRODUCT_ID} TEV_VERSION="${PROJECT_VERSION}")
+target_compile_options(tev-render PRIVATE -Wall -Wextra)
