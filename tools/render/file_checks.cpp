@@ -47,6 +47,8 @@ void requireWritableOutputPath (const juce::File& output)
     if (output.isDirectory())
         throw Failure ("output " + quoted (output) + " is a directory; name a .wav file");
     const auto folder = output.getParentDirectory();
+    if (folder.existsAsFile())
+        throw Failure ("cannot write " + quoted (output) + ": " + quoted (folder) + " is a file, not a folder");
     if (! folder.isDirectory())
         throw Failure ("cannot write " + quoted (output) + ": folder " + quoted (folder) + " does not exist");
 }

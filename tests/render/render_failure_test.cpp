@@ -1,0 +1,272 @@
+// Bad input of every kind: one line on stderr, a non-zero exit, no output file or temporary
+// left behind, and every input file as it was.
+
+#include "core/file_actions.h"
+#include "tests/render/render_support.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tevrendertest;
+
+namespace
+{
+void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (midi.writeTo (out));
+}
+
+// The folder every case runs in: a valid input and a damaged file of every kind beside it.
+class RenderFailures : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        writeAudio (dir / "in.wav", 2, 48000, 48000.0, testSignal);
+        writeAudio (dir / "ir.wav", 1, 200, 48000.0, [] (int, int i) { return i == 0 ? 0.5f : 0.0f; });
+        writeAudio (dir / "empty.wav", 2, 0, 48000.0, testSignal);
+        writeAudio (dir / "six.wav", 6, 1000, 48000.0, testSignal);
+        writeAudio (dir / "slow.wav", 2, 1000, 4000.0, testSignal);
+        writeAudio (dir / "in.flac", 2, 48000, 48000.0, testSignal, Format::flac, 16);
+        (dir / "text.wav").replaceWithText ("not audio at all\n");
+        (dir / "nothing.wav").create();
+        (dir / "folder").createDirectory();
+
+        juce::MemoryBlock wav, flac;  // loadFileAsData appends: one block per file
+        ASSERT_TRUE ((dir / "in.wav").loadFileAsData (wav));
+        (dir / "cut.wav").replaceWithData (wav.getData(), wav.getSize() / 3);
+        ASSERT_TRUE ((dir / "in.flac").loadFileAsData (flac));
+        (dir / "cut.flac").replaceWithData (flac.getData(), flac.getSize() / 2);
+        static_cast<char*> (flac.getData())[flac.getSize() / 2] ^= 0x5a;
+        (dir / "corrupt.flac").replaceWithData (flac.getData(), flac.getSize());
+
+        juce::MidiMessageSequence notes, noNotes;
+        notes.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0.0);
+        notes.addEvent (juce::MidiMessage::noteOff (1, 60), 960.0);
+        noNotes.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0.0);
+        noNotes.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 480.0);
+        writeMidi (dir / "notes.mid", notes);
+        writeMidi (dir / "nonotes.mid", noNotes);
+        (dir / "garbage.mid").replaceWithText ("MThd but not really");
+
+        tev::Processor other (31);
+        ASSERT_FALSE (tev::savePreset (other, dir / "other.tevpreset").failed);
+        (dir / "garbage.tevpreset").replaceWithText ("<TevState product=\"32\"/>");
+
+        ASSERT_EQ (symlink ("in.wav", (dir / "link.wav").getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (link ((dir / "in.wav").getFullPathName().toRawUTF8(), (dir / "hard.wav").getFullPathName().toRawUTF8()), 0);
+    }
+
+    std::map<std::string, Fingerprint> fingerprints() const
+    {
+        std::map<std::string, Fingerprint> result;
+        for (const auto& name : dir.names())
+            if ((dir / name).existsAsFile())
+                result.emplace (name, Fingerprint (dir / name));
+        return result;
+    }
+
+    // Runs the renderer and checks everything a failure must and must not do.
+    void expectFailure (const std::vector<std::string>& arguments, int exitCode, const std::string& message)
+    {
+        SCOPED_TRACE (juce::StringArray ([&] { juce::StringArray a; for (auto& s : arguments) a.add (s); return a; }()).joinIntoString (" "));
+        const auto namesBefore = dir.names();
+        const auto filesBefore = fingerprints();
+
+        const auto run = runRenderer (arguments, dir.get());
+        EXPECT_EQ (run.exitCode, exitCode) << run.err;
+        const auto lines = run.errLines();
+        ASSERT_EQ (lines.size(), 1u) << run.err;
+        EXPECT_EQ (lines[0].rfind ("tev-render: ", 0), 0u) << lines[0];
+        EXPECT_NE (lines[0].find (message), std::string::npos) << lines[0];
+        EXPECT_TRUE (run.out.empty()) << run.out;
+
+        EXPECT_EQ (dir.names(), namesBefore) << "a file was left behind";
+        EXPECT_TRUE (fingerprints() == filesBefore) << "an input file was changed";
+    }
+
+    ScratchDirectory dir;
+};
+} // namespace
+
+TEST_F (RenderFailures, UnusableInputAudio)
+{
+    const struct
+    {
+        const char* input;
+        const char* message;
+    } cases[] = {
+        { "missing.wav", "does not exist" },
+        { "folder", "is a directory" },
+        { "/dev/zero", "is not a regular file" },
+        { "text.wav", "is not a WAV, AIFF or FLAC audio file" },
+        { "nothing.wav", "is not a WAV, AIFF or FLAC audio file" },
+        { "empty.wav", "holds no audio" },
+        { "cut.wav", "cut short" },
+        { "cut.flac", "damaged or cut-short FLAC" },
+        { "corrupt.flac", "damaged or cut-short FLAC" },
+        { "six.wav", "has 6 channels" },
+        { "slow.wav", "sample rate of 4000 Hz" },
+    };
+    for (const auto& c : cases)
+        expectFailure ({ c.input, "out.wav" }, 1, c.message);
+}
+
+TEST_F (RenderFailures, UnusableOutputPaths)
+{
+    const struct
+    {
+        const char* output;
+        const char* message;
+    } cases[] = {
+        { "folder", "is a directory" },
+        { "nowhere/out.wav", "does not exist" },
+        { "in.wav/out.wav", "is a file, not a folder" },
+        { "/proc/tev-render-test.wav", "cannot write" },
+        { "out.flac", "name it 'out.wav'" },
+    };
+    for (const auto& c : cases)
+        expectFailure ({ "in.wav", c.output }, c.output == std::string ("out.flac") ? 2 : 1, c.message);
+}
+
+TEST_F (RenderFailures, NeverWritesOverAnInput)
+{
+    const std::vector<std::string> cases[] = {
+        { "in.wav", "in.wav" },
+        { "in.wav", "./folder/../in.wav" },
+        { "in.wav", (dir / "in.wav").getFullPathName().toStdString() },
+        { "in.wav", "link.wav" },
+        { "link.wav", "in.wav" },
+        { "in.wav", "hard.wav" },
+        { "--product", "53", "--ir", "ir.wav", "in.wav", "ir.wav" },
+    };
+    for (const auto& c : cases)
+        expectFailure (c, 1, "refusing to write the output over the input");
+}
+
+TEST_F (RenderFailures, ParameterSettingsAreCheckedAgainstTheCatalog)
+{
+    expectFailure ({ "--set", "room=1", "in.wav", "out.wav" }, 2,
+                   "unknown parameter 'room' for Tev Quartz Veil (32); valid: decay 0.15 to 12 s, diffusion 0 to 0.8, "
+                   "predelay 0 to 200 ms, damping 500 to 18000 Hz, modulation 0 to 1, width 0 to 2, mix 0 to 1");
+    expectFailure ({ "--set", "Decay=1", "in.wav", "out.wav" }, 2, "unknown parameter 'Decay'");
+    expectFailure ({ "--set", "bypass=1", "in.wav", "out.wav" }, 2, "(use --bypass)");
+    expectFailure ({ "--product", "0", "--set", "mix=1", "in.wav", "out.wav" }, 2, "no model has the id 0");
+
+    const struct
+    {
+        const char* setting;
+        const char* message;
+    } outOfRange[] = {
+        { "decay=20", "decay=20 is outside the range of decay, 0.15 to 12 s" },
+        { "decay=0.1", "decay=0.1 is outside the range of decay, 0.15 to 12 s" },
+        { "mix=-0.01", "mix=-0.01 is outside the range of mix, 0 to 1," },
+        { "damping=1e9", "outside the range of damping, 500 to 18000 Hz" },
+    };
+    for (const auto& c : outOfRange)
+        expectFailure ({ "--set", c.setting, "in.wav", "out.wav" }, 2, c.message);
+
+    for (const char* malformed : { "decay", "decay=", "=2", "decay=abc", "decay=2s", "decay=nan", "decay=inf", "decay=1e999", "decay= 2" })
+        expectFailure ({ "--set", malformed, "in.wav", "out.wav" }, 2, "malformed --set '" + std::string (malformed) + "'");
+}
+
+TEST_F (RenderFailures, PresetsOfAnotherProductOrNoneAtAll)
+{
+    expectFailure ({ "--preset", "other.tevpreset", "in.wav", "out.wav" }, 1,
+                   "is for product 31 (Tev Vault Amber), not for product 32 (Tev Quartz Veil)");
+    expectFailure ({ "--preset", "garbage.tevpreset", "in.wav", "out.wav" }, 1, "is not a Tev preset");
+    expectFailure ({ "--preset", "in.wav", "in.wav", "out.wav" }, 1, "is not a Tev preset");
+    expectFailure ({ "--preset", "missing.tevpreset", "in.wav", "out.wav" }, 1, "does not exist");
+    expectFailure ({ "--preset", "folder", "in.wav", "out.wav" }, 1, "is a directory");
+}
+
+TEST_F (RenderFailures, ImpulseResponsesOnlyForTheCabinetAndOnlyValidOnes)
+{
+    expectFailure ({ "--ir", "ir.wav", "in.wav", "out.wav" }, 2, "--ir is only for product 53");
+    expectFailure ({ "--product", "53", "--ir", "text.wav", "in.wav", "out.wav" }, 1, "cannot use");
+    expectFailure ({ "--product", "53", "--ir", "empty.wav", "in.wav", "out.wav" }, 1, "cannot use");
+    expectFailure ({ "--product", "53", "--ir", "missing.wav", "in.wav", "out.wav" }, 1, "does not exist");
+}
+
+TEST_F (RenderFailures, MidiOnlyForInstrumentsAndOnlyWithNotes)
+{
+    expectFailure ({ "--product", "55", "--midi", "nonotes.mid", "out.wav" }, 1, "holds no notes");
+    expectFailure ({ "--product", "55", "--midi", "garbage.mid", "out.wav" }, 1, "is not a standard MIDI file");
+    expectFailure ({ "--product", "55", "--midi", "text.wav", "out.wav" }, 1, "is not a standard MIDI file");
+    expectFailure ({ "--product", "55", "--midi", "missing.mid", "out.wav" }, 1, "does not exist");
+    expectFailure ({ "--product", "55", "--midi", "folder", "out.wav" }, 1, "is a directory");
+    expectFailure ({ "--midi", "notes.mid", "in.wav", "out.wav" }, 2, "--midi is for the instruments");
+    expectFailure ({ "--product", "55", "out.wav" }, 2, "is an instrument: give --midi");
+    expectFailure ({ "--product", "55", "--midi", "notes.mid", "in.wav", "out.wav" }, 2, "takes no input audio");
+    expectFailure ({ "--demo", "--midi", "notes.mid", "--product", "55", "out.wav" }, 2, "either --demo or --midi");
+}
+
+TEST_F (RenderFailures, CommandLineMistakes)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        { {}, "nothing to do" },
+        { { "--frobnicate", "in.wav", "out.wav" }, "unknown option '--frobnicate'" },
+        { { "in.wav" }, "give an INPUT audio file and an OUTPUT.wav" },
+        { { "in.wav", "out.wav", "more.wav" }, "give an INPUT audio file and an OUTPUT.wav" },
+        { { "--demo", "in.wav", "out.wav" }, "give only OUTPUT.wav with --demo" },
+        { { "--product", "99", "in.wav", "out.wav" }, "no model has the id 99" },
+        { { "--product", "3x", "in.wav", "out.wav" }, "--product takes a product id" },
+        { { "--product" }, "--product needs a value" },
+        { { "--block", "0", "in.wav", "out.wav" }, "--block takes a whole number from 1 to 65536" },
+        { { "--block", "70000", "in.wav", "out.wav" }, "--block takes a whole number from 1 to 65536" },
+        { { "--bits", "20", "in.wav", "out.wav" }, "--bits takes 32 (float), 24 or 16" },
+        { { "--tail", "-1", "in.wav", "out.wav" }, "--tail takes a number from 0 to 600" },
+        { { "--rate", "44100", "in.wav", "out.wav" }, "--rate is for --demo and --midi renders" },
+        { { "--demo", "--rate", "100", "out.wav" }, "--rate takes a number from 8000 to 384000" },
+        { { "--json", "in.wav", "out.wav" }, "--json goes with --list or --describe" },
+        { { "--describe", "x" }, "--describe takes a product id" },
+        { { "--list", "out.wav" }, "--list and --describe take no file names" },
+    };
+    for (const auto& c : cases)
+        expectFailure (c.arguments, 2, c.message);
+}
+
+// A render that fails after it has started writing leaves an earlier file of the output's
+// name as it was.
+TEST_F (RenderFailures, FailurePartWayKeepsAnEarlierOutput)
+{
+    (dir / "out.wav").replaceWithText ("an earlier render");
+    expectFailure ({ "--block", "64", "cut.wav", "out.wav" }, 1, "cut short");
+    EXPECT_EQ ((dir / "out.wav").loadFileAsString(), "an earlier render");
+}
+
+TEST_F (RenderFailures, InterruptLeavesNoOutput)
+{
+    const auto namesBefore = dir.names();
+    // One frame per block over a ten-minute tail: far longer than the signal takes to arrive.
+    const std::string command = "cd " + shellQuoted (dir.get().getFullPathName().toStdString()) + " && exec "
+                                + shellQuoted (TEV_RENDER_BINARY) + " --block 1 --tail 600 --set decay=12 in.wav out.wav";
+    const pid_t child = fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        const int null = open ("/dev/null", O_WRONLY);
+        dup2 (null, STDERR_FILENO);
+        dup2 (null, STDOUT_FILENO);
+        execl ("/bin/sh", "sh", "-c", command.c_str(), (char*) nullptr);
+        _exit (127);
+    }
+    std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+    ASSERT_EQ (kill (child, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    EXPECT_TRUE (! WIFEXITED (status) || WEXITSTATUS (status) != 0);
+    EXPECT_EQ (dir.names(), namesBefore);
+}

@@ -1,0 +1,12 @@
+# The offline renderer: its parts in-process, and the built tev-render as a subprocess.
+tev_add_test(render_tests
+    render/options_test.cpp
+    render/catalog_text_test.cpp
+    render/processor_setup_test.cpp
+    render/render_output_test.cpp
+    render/render_failure_test.cpp
+    render/midi_render_test.cpp
+)
+target_link_libraries(render_tests PRIVATE tev_render_core)
+target_compile_definitions(render_tests PRIVATE TEV_RENDER_BINARY="$<TARGET_FILE:tev-render>")
+add_dependencies(render_tests tev-render)
