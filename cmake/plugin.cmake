@@ -144,10 +144,23 @@ tev_add_product(${TEV_PRODUCT_ID})
 message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2, _Standalone)")
 set(TEV_HOSTED_PRODUCTS ${TEV_PRODUCT_ID})
 
+# The whole suite: every catalog model in every format. The JUCE modules and the processor are
+# built once, so each further product costs only its wrappers.
+option(TEV_BUILD_SUITE "Wrap every catalog model (ids 2 to 62), not only TEV_PRODUCT_ID" OFF)
+if(TEV_BUILD_SUITE)
+    foreach(product RANGE 2 62)
+        if(NOT product EQUAL TEV_PRODUCT_ID)
+            tev_add_product(${product})
+            list(APPEND TEV_HOSTED_PRODUCTS ${product})
+        endif()
+    endforeach()
+    message(STATUS "Suite: all 61 models wrapped as VST3, LV2 and Standalone")
+endif()
+
 # Further products wrapped as VST3 beside the main one, for the host test.
 set(TEV_EXTRA_PRODUCTS "" CACHE STRING "Semicolon-separated product ids wrapped (VST3 only) in addition to TEV_PRODUCT_ID")
 foreach(product IN LISTS TEV_EXTRA_PRODUCTS)
-    if(NOT product EQUAL TEV_PRODUCT_ID)
+    if(NOT product IN_LIST TEV_HOSTED_PRODUCTS)
         tev_add_product(${product} VST3)
         message(STATUS "Product ${product}: ${TEV_PRODUCT_NAME}")
         list(APPEND TEV_HOSTED_PRODUCTS ${product})
