@@ -36,6 +36,7 @@ void Processor::prepareToPlay (double newSampleRate, int)
     sustainPedal = false;
     engine->allNotesOff();
     keyboardState.reset();
+    keyboardNotes.discard();
 }
 
 void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -116,7 +117,9 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     {
         if (! buffer.hasBeenCleared())
             buffer.clear();
-        keyboardState.processNextMidiBuffer (midi, 0, frames, true);
+        // The on-screen keyboard's notes start the block. (keyboardState would hand them over
+        // only under its lock, and would grow the host's MIDI buffer to do it.)
+        keyboardNotes.drain ([this] (const juce::MidiMessage& message) { handleMidiEvent (message); });
     }
 
     // getWritePointer marks the buffer as not clear.

@@ -41,9 +41,13 @@ Processor::Processor (int id, std::unique_ptr<Engine> engineToUse)
     for (int n = 0; n < descriptor.parameterCount; ++n)
         parameterValues[(size_t) n] = parameterState.getRawParameterValue (descriptor.parameters[n].id);
     bypassValue = parameterState.getRawParameterValue ("bypass");
+    keyboardState.addListener (&keyboardNotes);
 }
 
-Processor::~Processor() = default;
+Processor::~Processor()
+{
+    keyboardState.removeListener (&keyboardNotes);
+}
 
 const juce::String Processor::getName() const
 {

@@ -28,6 +28,57 @@ struct SpectrumFeed
     std::atomic<double> publishedSampleRate { 48000.0 };
 };
 
+// Notes of the editor's on-screen keyboard on their way to the block loop. juce::MidiKeyboardState
+// hands its queued events over only under its own lock; this queue listens to the keyboard
+// state instead (on the message thread, where the keyboard component plays it) and lets the
+// audio thread take the notes without a lock or an allocation. Single producer, single consumer.
+class KeyboardNoteQueue final : public juce::MidiKeyboardState::Listener
+{
+public:
+    static constexpr uint32_t kCapacity = 256;
+
+    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override
+    {
+        push (juce::MidiMessage::noteOn (channel, note, velocity));
+    }
+
+    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override
+    {
+        push (juce::MidiMessage::noteOff (channel, note, velocity));
+    }
+
+    // Audio thread: hands every waiting note to `handle`, oldest first.
+    template <typename Handler>
+    void drain (Handler&& handle)
+    {
+        uint32_t read = readCount.load (std::memory_order_relaxed);
+        const uint32_t written = writeCount.load (std::memory_order_acquire);
+        for (; read != written; ++read)
+        {
+            const auto& bytes = events[read & (kCapacity - 1)];
+            handle (juce::MidiMessage (bytes[0], bytes[1], bytes[2]));
+        }
+        readCount.store (read, std::memory_order_release);
+    }
+
+    // Audio thread: forgets what is waiting.
+    void discard() { readCount.store (writeCount.load (std::memory_order_acquire), std::memory_order_release); }
+
+private:
+    void push (const juce::MidiMessage& message)
+    {
+        const uint32_t written = writeCount.load (std::memory_order_relaxed);
+        if (written - readCount.load (std::memory_order_acquire) >= kCapacity)
+            return;  // nothing is processing: the note is dropped
+        const auto* data = message.getRawData();
+        events[written & (kCapacity - 1)] = { data[0], data[1], data[2] };
+        writeCount.store (written + 1, std::memory_order_release);
+    }
+
+    std::array<std::array<juce::uint8, 3>, kCapacity> events {};
+    std::atomic<uint32_t> writeCount { 0 }, readCount { 0 };
+};
+
 class Processor final : public juce::AudioProcessor
 {
 public:
@@ -86,6 +137,7 @@ private:
     std::array<bool, 128> noteHeld {};
     std::array<bool, 128> noteSustained {};
     bool sustainPedal = false;
+    KeyboardNoteQueue keyboardNotes;  // fed by keyboardState, drained by the block loop
 
 public:
     // Read by the editor and the file actions on the message thread (see the comments).
