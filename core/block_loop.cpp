@@ -3,16 +3,30 @@
 
 #include "core/processor.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace tev
 {
+namespace
+{
+// The rate the processor works at, by the engines' own rule: a host's NaN, zero or negative
+// rate would turn the smoothing coefficient into NaN or a negative number, and the smoothers
+// and the bypass crossfade would diverge.
+double usableRate (double rate)
+{
+    if (! std::isfinite (rate))
+        return 48000.0;
+    return std::clamp (rate, 8000.0, 384000.0);
+}
+} // namespace
+
 void Processor::prepareToPlay (double newSampleRate, int)
 {
-    sampleRate = newSampleRate;
-    spectrumFeed.publishedSampleRate.store (newSampleRate);
-    engine->prepare (newSampleRate);
+    sampleRate = usableRate (newSampleRate);
+    spectrumFeed.publishedSampleRate.store (sampleRate);
+    engine->prepare (sampleRate);
 
     if (productId == 53 && ! cabinetImpulse.empty())
         engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
