@@ -1,0 +1,193 @@
+// After prepareToPlay the block loop allocates nothing and takes no lock, for every product id
+// (the catalog's 61 models and the fallback entries around them), in every situation a host
+// can put it in: stereo and mono buffers, empty and odd-sized blocks, bypass by parameter and
+// by the host, parameter changes, host MIDI and the on-screen keyboard.
+
+#include "core/processor.h"
+#include "tests/plugin/juce_environment.h"
+#include "tests/reliability/realtime_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <string>
+
+using tevtest::RealtimeCounts;
+using tevtest::RealtimeWatch;
+
+namespace
+{
+std::string describe (const RealtimeCounts& c)
+{
+    return std::to_string (c.allocations) + " allocations, " + std::to_string (c.deallocations)
+           + " deallocations, " + std::to_string (c.locks) + " locks";
+}
+
+// The watch itself: it must see what it is meant to catch, or a clean result means nothing.
+TEST (RealtimeWatch, SeesAllocationsAndLocksOfItsThreadOnly)
+{
+    if (! RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the allocator and lock hooks are left out";
+
+    // Kept where the optimiser cannot drop the allocation.
+    static int* volatile sink = nullptr;
+    {
+        RealtimeWatch watch;
+        sink = new int (3);
+        delete sink;
+        const auto counts = watch.counts();
+        EXPECT_EQ (counts.allocations, 1);
+        EXPECT_EQ (counts.deallocations, 1);
+    }
+    {
+        RealtimeWatch watch;
+        juce::HeapBlock<float> block (64);  // JUCE allocates through malloc
+        block.realloc (128);
+        const auto counts = watch.counts();
+        EXPECT_EQ (counts.allocations, 2);
+    }
+    {
+        RealtimeWatch watch;
+        juce::CriticalSection section;
+        { const juce::ScopedLock lock (section); }
+        std::mutex mutex;
+        { const std::lock_guard<std::mutex> lock (mutex); }
+        const auto counts = watch.counts();
+        EXPECT_EQ (counts.locks, 2);
+        EXPECT_EQ (counts.allocations, 0);
+    }
+    {
+        // Another thread's allocations are its own business.
+        std::atomic<int> phase { 0 };
+        std::thread other ([&phase] {
+            while (phase.load() == 0) {}
+            delete new int (1);
+            phase.store (2);
+        });
+        {
+            RealtimeWatch watch;
+            phase.store (1);
+            while (phase.load() != 2) {}
+            EXPECT_TRUE (watch.counts().clean()) << describe (watch.counts());
+        }
+        other.join();
+    }
+    RealtimeCounts outside;
+    {
+        RealtimeWatch watch;
+        outside = watch.counts();
+    }
+    sink = new int (2);
+    delete sink;
+    EXPECT_TRUE (outside.clean());
+}
+
+// One block of a script: what the host changes before the call (outside the watch) and how
+// it calls.
+struct Step
+{
+    int frames;
+    bool hostBypass = false;
+    float bypass = 0.0f;          // the "bypass" parameter, normalised
+    float parameterValue = -1.0f; // normalised value for every model parameter; < 0: unchanged
+    bool hostMidi = false;        // notes, pedal, bend, all-notes-off inside and past the block
+    bool onScreenNote = false;    // the editor's keyboard plays a note before the block
+};
+
+const Step kScript[] = {
+    { 512 },
+    { 512, false, 0.0f, 0.9f },
+    { 1, false, 0.0f, 0.1f, true },
+    { 0, false, 0.0f, -1.0f, true },
+    { 7, false, 1.0f, -1.0f, false, true },
+    { 512, false, 1.0f, 0.5f, true, true },
+    { 333, true, 0.0f, 0.25f, true },
+    { 512, false, 0.0f, 0.75f, false, true },
+    { 4096 },
+};
+
+void addHostMidi (juce::MidiBuffer& midi, int frames)
+{
+    const int last = std::max (frames - 1, 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), last / 2);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), last / 2);
+    midi.addEvent (juce::MidiMessage::pitchWheel (1, 12000), last);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), last);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 0), last);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), last);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 90), frames + 10);  // past the end
+}
+
+class RealtimeSafety : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (RealtimeSafety, BlockLoopNeitherAllocatesNorLocks)
+{
+    if (! RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the allocator and lock hooks are left out";
+
+    const int id = GetParam();
+    tev::Processor processor (id);
+    auto& parameters = processor.getParameters();
+    auto* bypass = processor.getBypassParameter();
+
+    for (int channels : { 2, 1 })
+    {
+        SCOPED_TRACE ("channels " + std::to_string (channels));
+        processor.prepareToPlay (channels == 2 ? 48000.0 : 44100.0, 512);
+
+        juce::AudioBuffer<float> buffer (channels, 4096);
+        juce::MidiBuffer midi;
+        midi.ensureSize (8192);
+        juce::Random random (id * 7 + channels);
+
+        for (size_t s = 0; s < std::size (kScript); ++s)
+        {
+            const Step& step = kScript[s];
+            SCOPED_TRACE ("step " + std::to_string (s));
+
+            // The host's part, between blocks.
+            buffer.setSize (channels, step.frames, false, false, true);
+            for (int c = 0; c < channels; ++c)
+                for (int i = 0; i < step.frames; ++i)
+                    buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+            bypass->setValueNotifyingHost (step.bypass);
+            if (step.parameterValue >= 0.0f)
+                for (auto* parameter : parameters)
+                    if (parameter != bypass)
+                        parameter->setValueNotifyingHost (step.parameterValue);
+            midi.clear();
+            if (step.hostMidi)
+                addHostMidi (midi, step.frames);
+            if (step.onScreenNote)
+                processor.keyboardState.noteOn (1, 48 + (int) s, 0.8f);
+
+            RealtimeCounts counts;
+            {
+                RealtimeWatch watch;
+                if (step.hostBypass)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+                counts = watch.counts();
+            }
+            EXPECT_TRUE (counts.clean()) << "product " << id << ": " << describe (counts);
+        }
+        processor.keyboardState.allNotesOff (0);
+    }
+
+    // A buffer without channels returns at once, also without allocating.
+    juce::AudioBuffer<float> none;
+    juce::MidiBuffer midi;
+    RealtimeWatch watch;
+    processor.processBlock (none, midi);
+    EXPECT_TRUE (watch.counts().clean()) << describe (watch.counts());
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryProduct, RealtimeSafety, ::testing::Range (0, 64),
+                          [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });
+} // namespace
