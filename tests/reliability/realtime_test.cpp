@@ -5,6 +5,7 @@
 
 #include "core/processor.h"
 #include "tests/plugin/juce_environment.h"
+#include "tests/plugin/recording_engine.h"
 #include "tests/reliability/realtime_watch.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +191,61 @@ TEST_P (RealtimeSafety, BlockLoopNeitherAllocatesNorLocks)
 
 INSTANTIATE_TEST_SUITE_P (EveryProduct, RealtimeSafety, ::testing::Range (0, 64),
                           [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });
+
+// The on-screen keyboard's notes reach the engine in the order played, at the start of the next
+// block, without a lock; while nothing processes, the queue keeps the first 256 and drops the
+// rest instead of growing, and a prepare forgets what waits.
+TEST (OnScreenKeyboard, NotesArriveInOrderWithoutLockAndTheQueueStaysBounded)
+{
+    auto owned = std::make_unique<tevtest::RecordingEngine>();
+    auto* engine = owned.get();
+    tev::Processor processor (58, std::move (owned));
+    processor.prepareToPlay (48000.0, 64);
+    engine->calls.clear();
+    engine->calls.reserve (1024);  // the recording itself must not allocate in the block
+
+    processor.keyboardState.noteOn (1, 60, 0.5f);
+    processor.keyboardState.noteOn (1, 64, 1.0f);
+    processor.keyboardState.noteOff (1, 60, 0.0f);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 127), 5);
+    {
+        RealtimeWatch watch;
+        processor.processBlock (buffer, midi);
+        const auto counts = watch.counts();
+        if (RealtimeWatch::isAvailable())
+        {
+            EXPECT_TRUE (counts.clean()) << describe (counts);
+        }
+    }
+    ASSERT_EQ (engine->calls.size(), 4u);
+    EXPECT_EQ (engine->calls[0].what, "on");
+    EXPECT_EQ (engine->calls[0].note, 60);
+    EXPECT_NEAR (engine->calls[0].value, 64.0f / 127.0f, 1e-6f);  // velocity as a MIDI byte
+    EXPECT_EQ (engine->calls[1].note, 64);
+    EXPECT_EQ (engine->calls[1].value, 1.0f);
+    EXPECT_EQ (engine->calls[2].what, "off");
+    EXPECT_EQ (engine->calls[2].note, 60);
+    EXPECT_EQ (engine->calls[3].note, 67);  // the host's note, at its own frame
+    EXPECT_EQ (engine->calls[3].frame, 5);
+
+    engine->calls.clear();
+    for (int i = 0; i < 1000; ++i)
+    {
+        processor.keyboardState.noteOn (1, i % 128, 0.5f);
+        processor.keyboardState.noteOff (1, i % 128, 0.0f);
+    }
+    midi.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (engine->calls.size(), (size_t) tev::KeyboardNoteQueue::kCapacity);
+    EXPECT_EQ (engine->calls.front().note, 0);
+
+    processor.keyboardState.noteOn (1, 70, 0.5f);
+    processor.prepareToPlay (48000.0, 64);
+    engine->calls.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (engine->calls.empty());
+}
 } // namespace
