@@ -102,7 +102,9 @@ TEST (MidiRender, EventsReachTheEngineAtTheirFrames)
                 EXPECT_EQ (calls[i].frame, frameOf (expected[i].tick, rate));
                 EXPECT_EQ (calls[i].what, m.isNoteOn() ? "on" : m.isNoteOff() ? "off" : "bend");
                 if (m.isNoteOnOrOff())
+                {
                     EXPECT_EQ (calls[i].note, m.getNoteNumber());
+                }
             }
             EXPECT_FLOAT_EQ (calls[3].value, 1.0f);  // 12288 is half way up: +1 semitone
             EXPECT_FLOAT_EQ (calls[6].value, 1.0f / 127.0f);

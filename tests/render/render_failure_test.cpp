@@ -155,7 +155,7 @@ TEST_F (RenderFailures, NeverWritesOverAnInput)
 TEST_F (RenderFailures, ParameterSettingsAreCheckedAgainstTheCatalog)
 {
     expectFailure ({ "--set", "room=1", "in.wav", "out.wav" }, 2,
-                   "unknown parameter 'room' for Tev Quartz Veil (32); valid: decay 0.15 to 12 s, diffusion 0 to 0.8, "
+                   "unknown parameter 'room' for product 32 (Tev Quartz Veil); valid: decay 0.15 to 12 s, diffusion 0 to 0.8, "
                    "predelay 0 to 200 ms, damping 500 to 18000 Hz, modulation 0 to 1, width 0 to 2, mix 0 to 1");
     expectFailure ({ "--set", "Decay=1", "in.wav", "out.wav" }, 2, "unknown parameter 'Decay'");
     expectFailure ({ "--set", "bypass=1", "in.wav", "out.wav" }, 2, "(use --bypass)");

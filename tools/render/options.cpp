@@ -5,6 +5,7 @@
 
 #include "core/catalog.h"
 #include "tools/render/failure.h"
+#include "tools/render/product_text.h"
 #include "tools/render/number_text.h"
 
 #include <charconv>
@@ -105,11 +106,6 @@ private:
     size_t position = 0;
 };
 
-std::string productText (int id)
-{
-    return "product " + std::to_string (id) + " (Tev " + tev::describeModel (id).name + ")";
-}
-
 void checkRender (Options& o, const std::vector<std::string>& positional, bool rateGiven, int defaultProductId)
 {
     // Fallback ids are rendered only when the build itself wraps one; anywhere else they are a typo.
@@ -122,8 +118,7 @@ void checkRender (Options& o, const std::vector<std::string>& positional, bool r
     if (o.midi && ! instrument)
         throw usageError ("--midi is for the instruments (ids 55 to 62), not " + productText (o.productId));
     if (o.impulse && o.productId != 53)
-        throw usageError ("--ir is only for product 53 (Tev " + std::string (tev::describeModel (53).name) + "), not "
-                          + productText (o.productId));
+        throw usageError ("--ir is only for " + productText (53) + ", not " + productText (o.productId));
 
     const bool needsInput = ! o.demo && ! instrument;
     if (instrument && ! o.demo && ! o.midi)

@@ -1,6 +1,7 @@
 #include "tools/render/parameter_settings.h"
 
 #include "tools/render/failure.h"
+#include "tools/render/product_text.h"
 #include "tools/render/number_text.h"
 
 #include <cstring>
@@ -32,11 +33,6 @@ const tev::ParameterSpec* findParameter (const tev::ModelDescriptor& d, const st
             return &d.parameters[n];
     return nullptr;
 }
-
-std::string productText (const tev::Processor& processor)
-{
-    return processor.getName().toStdString() + " (" + std::to_string (processor.productId) + ")";
-}
 } // namespace
 
 void applySettings (tev::Processor& processor, const std::vector<ParameterSetting>& settings)
@@ -51,7 +47,7 @@ void applySettings (tev::Processor& processor, const std::vector<ParameterSettin
         {
             const std::string valid = d.parameterCount > 0 ? "; valid: " + parameterRanges (d) : ", which has no parameters";
             const std::string hint = setting.id == "bypass" ? " (use --bypass)" : "";
-            throw Failure ("unknown parameter '" + setting.id + "'" + hint + " for " + productText (processor) + valid, 2);
+            throw Failure ("unknown parameter '" + setting.id + "'" + hint + " for " + productText (processor.productId) + valid, 2);
         }
         // The catalog's limits are floats; compare in float so that typing "0.15" for a minimum
         // of 0.15f is not refused over the last bit.
@@ -63,7 +59,7 @@ void applySettings (tev::Processor& processor, const std::vector<ParameterSettin
                 unit.append (" ").append (spec->unit);
             throw Failure (setting.id + "=" + numberText (setting.value) + " is outside the range of " + setting.id + ", "
                                + numberText (spec->minimum) + " to " + numberText (spec->maximum) + unit + ", for "
-                               + productText (processor),
+                               + productText (processor.productId),
                            2);
         }
     }

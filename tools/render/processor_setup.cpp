@@ -2,6 +2,7 @@
 
 #include "core/file_actions.h"
 #include "tools/render/failure.h"
+#include "tools/render/product_text.h"
 #include "tools/render/file_checks.h"
 #include "tools/render/parameter_settings.h"
 
@@ -11,11 +12,6 @@ namespace
 {
 // A preset holds a few parameters and at most a 2048-sample impulse response.
 constexpr juce::int64 kMaxPresetBytes = 16 * 1024 * 1024;
-
-std::string productText (int id)
-{
-    return "product " + std::to_string (id) + " (Tev " + tev::describeModel (id).name + ")";
-}
 
 void applyPreset (tev::Processor& processor, const juce::File& file)
 {
