@@ -27,6 +27,7 @@ while IFS= read -r -d '' bundle; do
     rm -rf "${target:?}/$(basename "$bundle")"
     cp -R "$bundle" "$target/"
     echo "installed $target/$(basename "$bundle")"
-    found=1
+    found=$((found + 1))
 done < <(find "$build_dir" -path "*_artefacts/*" \( -name "*.vst3" -o -name "*.lv2" \) -type d -prune -print0)
-[ "$found" -eq 1 ] || { echo "no bundles found under $build_dir" >&2; exit 1; }
+[ "$found" -gt 0 ] || { echo "no bundles found under $build_dir" >&2; exit 1; }
+echo "$found bundles installed into $vst3_dir and $lv2_dir"
