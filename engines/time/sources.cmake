@@ -2,4 +2,5 @@
 set(TEV_TIME_SOURCES
     engines/time/time_engine.cpp
     engines/time/plate.cpp
+    engines/time/reverbs.cpp
 )

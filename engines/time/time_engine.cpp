@@ -124,6 +124,7 @@ int TimeEngine::prepare (double sampleRateHz)
 
     reverbPhaseStep = 0.19 / rate;
     dampingMemo.reset();
+    derived.valid = false;
     if (id == 32)
         preparePlate();
 
@@ -162,26 +163,22 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
     const int n = descriptor.parameterCount;
     const float mix = params[static_cast<std::size_t> (n - 1)];
 
-    const float dryL = std::isfinite (left) ? left : 0.0f;
-    const float dryR = std::isfinite (right) ? right : 0.0f;
+    // The flanger (42) and the sideband shifter (48) replace the dry pair by its latency-delayed
+    // copy so that dry and wet stay aligned.
+    float dryL = std::isfinite (left) ? left : 0.0f;
+    float dryR = std::isfinite (right) ? right : 0.0f;
 
-    // A model whose core is not built yet leaves wet = dry, which passes the input through.
     float wetL = dryL;
     float wetR = dryR;
+    const float* p = params.data();
     switch (id)
     {
-        case 32: plateFrame (params.data(), dryL, dryR, wetL, wetR); break;
         case 31:
-        case 33:
         case 34:
-        case 35:
-        case 40:
-        {
-            // Reverb cores not built yet: only the front end runs.
-            float xL, xR;
-            reverbFrontEnd (reverbControls (id, params.data()), dryL, dryR, xL, xR);
-            break;
-        }
+        case 40: networkFrame (p, dryL, dryR, wetL, wetR); break;
+        case 32: plateFrame (p, dryL, dryR, wetL, wetR); break;
+        case 33: waveguideFrame (p, dryL, dryR, wetL, wetR); break;
+        case 35: combBankFrame (p, dryL, dryR, wetL, wetR); break;
         case 36:
         case 37:
         case 38:
@@ -189,7 +186,7 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
             // Echo front end; echo cores not built yet.
             advancePhase (phaseA, 0.37, rate);
             break;
-        default: break; // 41 to 48: cores not built yet
+        default: break; // 41 to 48: cores not built yet, wet = dry passes the input through
     }
 
     left = dryL + (wetL - dryL) * mix;

@@ -56,6 +56,11 @@ public:
     const DelayLine& line (int k) const noexcept { return lines[static_cast<std::size_t> (k)]; }
     float filterState (int k) const noexcept { return filters[static_cast<std::size_t> (k)]; }
     double lfoPhase() const noexcept { return phaseA; }
+    double secondLfoPhase() const noexcept { return phaseB; }
+    double voicePhaseOf (int k) const noexcept { return voicePhase[static_cast<std::size_t> (k)]; }
+    double rotorSpeedHz() const noexcept { return rotorSpeed; }
+    double bucketClockPhase() const noexcept { return clockPhase; }
+    float heldSample (int channel) const noexcept { return hold[static_cast<std::size_t> (channel)]; }
     const std::array<float, kHilbertTaps>& hilbertTable() const noexcept { return hilbert; }
     // Reverb damping coefficient and plate decay gains (tank 0, 1) of the last frame.
     float dampingCoefficientInUse() const noexcept { return dampingCoefficient; }
@@ -118,6 +123,44 @@ private:
     void locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept;
     void plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
+    // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
+    // the comb bank of 35.
+    void networkFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void waveguideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void combBankFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+
+    // Echoes (echoes.cpp), after the echo front end.
+    void echoFrontEnd() noexcept;
+    void tapeEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void bucketEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void crossedEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void fourTapFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+
+    // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy.
+    void ensembleFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void flangerFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
+    void rotorFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void doublerFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+
+    // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
+    // replaces the dry pair by its delayed copy.
+    void phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void midSideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void sidebandFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
+
+    // True when a sanitised parameter differs (bitwise) from the values the derived set below
+    // was computed for, or after prepare; then the caller recomputes what it derives.
+    bool parametersChanged() noexcept
+    {
+        const std::size_t bytes = static_cast<std::size_t> (descriptor.parameterCount) * sizeof (float);
+        if (derived.valid && std::memcmp (params.data(), derived.parameters.data(), bytes) == 0) [[likely]]
+            return false;
+        std::memcpy (derived.parameters.data(), params.data(), bytes);
+        derived.valid = true;
+        return true;
+    }
+
     int id;
     tev::ModelDescriptor descriptor {};
     double rate = 48000.0;
@@ -134,7 +177,9 @@ private:
     double clockPhase = 0.0;
     std::array<double, 2> voicePhase {};
     NoiseGenerator noise;
-    std::array<std::array<float, kHilbertTaps>, 2> hilbertHistory {};
+    // Hilbert histories, left and right interleaved and every frame stored twice (at the index
+    // and 129 past it), so the 129 most recent frames always lie in one contiguous run.
+    std::array<float, 4 * kHilbertTaps> hilbertHistory {};
     int32_t hilbertIndex = 0;
     std::array<float, kHilbertTaps> hilbert {};
 
@@ -151,5 +196,23 @@ private:
     float dampingCoefficient = 0.0f;
 
     PlateState plate {};
+
+    // What the reverb, echo and modulation models derive from their parameters through pow,
+    // exp or sin (loop lengths, decay gains, filter coefficients, pitch ratios, levels): pure
+    // functions of the sanitised parameters and the rate, redone only when one of those changes.
+    struct Derived
+    {
+        std::array<float, tev::kMaxParameters> parameters {};
+        bool valid = false;
+        std::array<double, 8> length {};   // loop delays in samples
+        std::array<float, 8> gain {};      // decay gains of those loops
+        std::array<double, 2> ratio {};    // pitch ratios of the shifters
+        std::array<float, 6> voicePan {};  // ensemble voice positions
+        float coefficient = 0.0f;          // one-pole coefficient of an echo, rotor or width model
+        float level = 1.0f;                // output gain
+        double clockRate = 0.0;            // bucket-brigade clock, Hz
+        double glide = 0.0;                // rotor speed step, 1 - exp (-1 / (acceleration fs))
+    };
+    Derived derived {};
 };
 } // namespace tevsuite

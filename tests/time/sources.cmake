@@ -2,4 +2,5 @@ set(TEV_TIME_TEST_SOURCES
     time/primitives_test.cpp
     time/time_engine_test.cpp
     time/plate_test.cpp
+    time/reverbs_test.cpp
 )

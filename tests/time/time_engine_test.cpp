@@ -305,10 +305,8 @@ TEST (TimeEngineFrame, IdsOutsideTheFamilyAreUntouched)
 
 TEST (TimeEngineFrame, ModelsNotBuiltYetPassTheInputThrough)
 {
-    for (int id = 31; id <= 48; ++id)
+    for (int id : { 36, 37, 38, 39, 41, 42, 43, 44, 45, 46, 47, 48 })
     {
-        if (id == 32)
-            continue;
         TimeEngine engine (id);
         engine.prepare (44100.0);
         Params p = defaultsOf (id);

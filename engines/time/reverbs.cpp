@@ -1,0 +1,196 @@
+// Reverbs other than the plate. 31 (chamber), 34 (room) and 40 (pitch-fed reverb) share a
+// feedback delay network with a Householder matrix; 33 is three independent dispersive
+// waveguides; 35 is a bank of modulated combs followed by all-pass diffusers. Each runs the
+// reverb front end first and the width stage last.
+
+#include "engines/time/reverb_front_end.h"
+#include "engines/time/time_engine.h"
+
+namespace tevsuite
+{
+// Models 31 and 40: eight lines of 23 + 9.71 k ms; model 34: four lines of 11 + 6.83 k ms,
+// all scaled by the size. The network output is the Householder matrix (identity minus 2/N
+// times all ones) applied to the damped reads; 34 adds six early taps from the dry lines, and
+// 40 feeds a pitch shifter from the network and blends it back into the feedback.
+void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const ReverbControls rc = reverbControls (id, p);
+    float xL, xR;
+    const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
+
+    const double fs = rate;
+    const bool room = id == 34;
+    const int count = room ? 4 : 8;
+
+    if (parametersChanged()) [[unlikely]]
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const double ms = room ? 11.0 + 6.83 * k : 23.0 + 9.71 * k;
+            const double length = (ms * rc.size) * 0.001 * fs;
+            derived.length[static_cast<std::size_t> (k)] = length;
+            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+        }
+        if (id == 40)
+            derived.ratio[0] = std::pow (2.0, p[0] / 12.0);
+    }
+
+    const float g = rc.diffusion;
+    const float d[2] = { allPass (lines[12], 0.0037 * fs, g, xL), allPass (lines[13], 0.0061 * fs, g, xR) };
+
+    float y[8];
+    float sum = 0.0f;
+    for (int k = 0; k < count; ++k)
+    {
+        const float r = lines[static_cast<std::size_t> (4 + k)].read (derived.length[static_cast<std::size_t> (k)]);
+        y[k] = onePole (filters[static_cast<std::size_t> (k)], r, c);
+        sum = sum + y[k];
+    }
+
+    // Model 40: two taps of a rotating delay half a window apart, crossfaded by a raised cosine,
+    // pitch the network's mean by the shift.
+    float shifted = 0.0f;
+    if (id == 40)
+    {
+        float m = 0.0f;
+        for (int k = 0; k < 8; ++k)
+            m += y[k] / 8.0f;
+        const double window = 0.06 * fs;
+        double& v = voicePhase[0];
+        v += (1.0 - derived.ratio[0]) / window;
+        v -= floorOf (v);
+        const double q = v + 0.5 - floorOf (v + 0.5);
+        double sine, cosine;
+        sinCosCycle (v, sine, cosine);
+        const float w = static_cast<float> (0.5 - 0.5 * cosine);
+        const float tap1 = lines[2].read (v * window + 0.002 * fs);
+        const float tap2 = lines[2].read (q * window + 0.002 * fs);
+        lines[2].write (m);
+        shifted = tap2 * (1.0f - w) + tap1 * w;
+    }
+
+    const float fb = id == 40 ? p[2] : 0.0f;
+    const float twiceMean = (sum + sum) / static_cast<float> (count);
+    float acc[2] = { 0.0f, 0.0f };
+    for (int k = 0; k < count; ++k)
+    {
+        float e = y[k] - twiceMean;
+        if (id == 40)
+        {
+            const float sign = (k % 2 == 0) ? -1.0f : 1.0f;
+            e = e * (1.0f - fb) + sign * fb * shifted;
+        }
+        lines[static_cast<std::size_t> (4 + k)].write (e * derived.gain[static_cast<std::size_t> (k)] + 0.3f * d[k % 2]);
+        acc[k % 2] += 0.4f * y[k];
+    }
+
+    wetL = acc[0];
+    wetR = acc[1];
+
+    if (room)
+    {
+        // Six early reflections from the dry lines, which already hold this frame's input.
+        const double size = rc.size;
+        const double predelay = rc.predelay;
+        float earlyL = 0.0f;
+        float earlyR = 0.0f;
+        for (int k = 0; k < 6; ++k)
+        {
+            const double t = 3.1 + 4.7 * k;
+            const float gain = 0.24f - 0.025f * static_cast<float> (k);
+            const float tapA = lines[static_cast<std::size_t> (k % 2)].read (((t + 0.0) * size + predelay) * 0.001 * fs);
+            const float tapB = lines[static_cast<std::size_t> ((k + 1) % 2)].read (((t + 1.7) * size + predelay) * 0.001 * fs);
+            earlyL += gain * tapA;
+            earlyR += gain * tapB;
+        }
+        const float e = p[1];
+        wetL = earlyL * (1.0f - e) + acc[0] * e;
+        wetR = earlyR * (1.0f - e) + acc[1] * e;
+    }
+
+    widthStage (wetL, wetR, rc.width);
+}
+
+// Model 33: three waveguide loops of 31, 44 and 57 ms at tension 0.5, each fed with the
+// undelayed mono sum through a driven soft clipper and dispersed by four all-passes. The
+// loops do not couple; the output matrix on their unfiltered reads makes the stereo image.
+void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const ReverbControls rc = reverbControls (33, p);
+    float xL, xR;
+    const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
+
+    const double fs = rate;
+    const float dispersion = p[3];
+    const float drive = p[4];
+
+    if (parametersChanged()) [[unlikely]]
+    {
+        const double stretch = 1.35 - 0.7 * p[0];
+        for (int k = 0; k < 3; ++k)
+        {
+            const double length = (13 * k + 31) * stretch * 0.001 * fs;
+            derived.length[static_cast<std::size_t> (k)] = length;
+            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+        }
+    }
+
+    const float feed = (dryL + dryR) * 0.3f;
+    float r[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        DelayLine& loop = lines[static_cast<std::size_t> (4 + k)];
+        r[k] = loop.read (derived.length[static_cast<std::size_t> (k)]);
+        const float f = onePole (filters[static_cast<std::size_t> (k)], r[k], c);
+        float v = softClip (feed + f * derived.gain[static_cast<std::size_t> (k)], drive);
+
+        // Sections 0.35 ms apart by steps of 0.17, 0.30 and 0.43 ms.
+        const double step = 0.13 * k + 0.17;
+        for (int j = 0; j < 4; ++j)
+            v = allPass (lines[static_cast<std::size_t> (12 + 4 * k + j)], (0.35 + j * step) * 0.001 * fs, dispersion, v);
+        loop.write (v);
+    }
+
+    wetL = 0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2];
+    wetR = -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2];
+    widthStage (wetL, wetR, rc.width);
+}
+
+// Model 35: eight combs of 41 + 7.91 k ms times the size, each swung by its own phase of the
+// front-end LFO (up to +-0.7 ms), damped in the loop; the summed unfiltered reads of each side
+// pass two all-pass diffusers.
+void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const ReverbControls rc = reverbControls (35, p);
+    float xL, xR;
+    const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
+
+    const double fs = rate;
+    if (parametersChanged()) [[unlikely]]
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            const double length = ((7.91 * k + 41.0) * rc.size) * 0.001 * fs;
+            derived.length[static_cast<std::size_t> (k)] = length;
+            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+        }
+    }
+
+    const double depth = static_cast<double> (rc.modulation) * 0.7;
+    const float x[2] = { xL, xR };
+    float acc[2] = { 0.0f, 0.0f };
+    for (int k = 0; k < 8; ++k)
+    {
+        DelayLine& comb = lines[static_cast<std::size_t> (4 + k)];
+        const double d = sinCycle (0.137 * k + phaseA) * depth * 0.001 * fs + derived.length[static_cast<std::size_t> (k)];
+        const float r = comb.read (d);
+        const float f = onePole (filters[static_cast<std::size_t> (k)], r, c);
+        comb.write (f * derived.gain[static_cast<std::size_t> (k)] + 0.22f * x[k % 2]);
+        acc[k % 2] += 0.35f * r;
+    }
+
+    wetL = allPass (lines[13], 0.0043 * fs, 0.55f, allPass (lines[12], 0.0127 * fs, 0.65f, acc[0]));
+    wetR = allPass (lines[15], 0.0053 * fs, 0.55f, allPass (lines[14], 0.0147 * fs, 0.65f, acc[1]));
+    widthStage (wetL, wetR, rc.width);
+}
+} // namespace tevsuite
