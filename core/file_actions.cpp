@@ -104,7 +104,7 @@ FileActionOutcome loadPreset (Processor& processor, const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return {};
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
+    const auto xml = readStateXml (bytes.getData(), (int) bytes.getSize());
     // Unlike a host's state, a preset must name its product.
     if (xml == nullptr || ! xml->hasTagName ("TevState") || xml->getIntAttribute ("product", 0) != processor.productId)
         return wrongPreset();

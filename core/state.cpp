@@ -63,6 +63,20 @@ juce::String encodeCabinetImpulse (const std::vector<float>& samples)
 }
 } // namespace
 
+std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+{
+    // The header as copyXmlToBinary writes it: magic number, text length, text.
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+        return nullptr;
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    if (length <= 0)
+        return nullptr;
+    const auto* text = static_cast<const char*> (data) + 8;
+    if (! juce::CharPointer_UTF8::isValidString (text, std::min (sizeInBytes - 8, length)))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
 std::vector<float> resampleImpulse (const std::vector<float>& x, double fromRate, double toRate)
 {
     if (x.empty())
@@ -108,7 +122,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (data == nullptr)
         return;
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName ("TevState"))
         return;
     auto tree = juce::ValueTree::fromXml (*xml);
