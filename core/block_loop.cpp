@@ -24,12 +24,18 @@ double usableRate (double rate)
 
 void Processor::prepareToPlay (double newSampleRate, int)
 {
-    sampleRate = usableRate (newSampleRate);
-    spectrumFeed.publishedSampleRate.store (sampleRate);
-    engine->prepare (sampleRate);
+    {
+        // A state restore or an impulse import on the message thread installs the cabinet
+        // response under the callback lock: the rate, the engine and the response change
+        // together or not at all.
+        const juce::ScopedLock lock (getCallbackLock());
+        sampleRate = usableRate (newSampleRate);
+        spectrumFeed.publishedSampleRate.store (sampleRate);
+        engine->prepare (sampleRate);
 
-    if (productId == 53 && ! cabinetImpulse.empty())
-        engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
+        if (productId == 53 && ! cabinetImpulse.empty())
+            engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
+    }
 
     setLatencySamples (engine->latencySamples());
 

@@ -152,12 +152,13 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
 
 void Processor::installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name)
 {
-    // The message thread reads the current rate through the published copy; sampleRate itself
-    // belongs to the audio thread.
-    const double currentRate = spectrumFeed.publishedSampleRate.load();
     suspendProcessing (true);
     {
         const juce::ScopedLock lock (getCallbackLock());
+        // The message thread reads the current rate through the published copy (sampleRate
+        // itself belongs to the audio thread), under the lock that prepareToPlay holds while
+        // it changes the rate.
+        const double currentRate = spectrumFeed.publishedSampleRate.load();
         cabinetImpulse = std::move (samples);
         cabinetRate = rate;
         if (! cabinetImpulse.empty())
