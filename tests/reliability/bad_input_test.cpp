@@ -1,0 +1,81 @@
+// State blobs and preset files that are not what they claim: whatever the bytes, nothing
+// crashes and nothing changes.
+
+#include "core/file_actions.h"
+#include "tests/plugin/juce_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+juce::MemoryBlock stateOf (tev::Processor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+// A plate state that sets decay to 7 s, with `tail` spliced into the text just before its end.
+juce::MemoryBlock plateStateWith (const std::string& tail)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<TevState product=\"32\">"
+                             "<PARAM id=\"decay\" value=\"7.0\"/>"
+                             + tail + "</TevState>";
+    juce::MemoryBlock blob;
+    const uint32_t header[2] = { juce::ByteOrder::swapIfBigEndian (0x21324356u),
+                                 juce::ByteOrder::swapIfBigEndian ((uint32_t) text.size()) };
+    blob.append (header, sizeof (header));
+    blob.append (text.data(), text.size());
+    return blob;
+}
+
+// Text that is not well-formed UTF-8. JUCE's XML parser steps over a multi-byte sequence by
+// its lead byte alone, so each of these let it run past the end of the text.
+const std::vector<std::pair<const char*, std::string>> kBrokenText = {
+    { "lead byte of a five-byte sequence", "\xf8\x80\x80" },
+    { "byte 0xff", "x\xff\xff\xff" },
+    { "sequence cut by the end", "\xe2\x82" },
+    { "lone continuation byte", "\x80" },
+    { "code point beyond U+10FFFF", "\xf4\x90\x80\x80" },
+};
+
+TEST (BadState, TextThatIsNotUtf8ChangesNothing)
+{
+    for (const auto& [what, bytes] : kBrokenText)
+    {
+        SCOPED_TRACE (what);
+        tev::Processor processor (32);
+        const auto before = stateOf (processor);
+        const auto blob = plateStateWith (bytes);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (stateOf (processor), before);
+        EXPECT_EQ (tev::readStateXml (blob.getData(), (int) blob.getSize()), nullptr);
+    }
+    // The same state with well-formed text (a euro sign) restores.
+    tev::Processor processor (32);
+    const auto blob = plateStateWith ("\xe2\x82\xac");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_NEAR (processor.parameterState.getRawParameterValue ("decay")->load(), 7.0f, 1e-4f);
+}
+
+TEST (BadState, PresetFileThatIsNotUtf8IsTheWrongPreset)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_bad_utf8", ".tevpreset");
+    for (const auto& [what, bytes] : kBrokenText)
+    {
+        SCOPED_TRACE (what);
+        const auto blob = plateStateWith (bytes);
+        ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+        tev::Processor processor (32);
+        const auto before = stateOf (processor);
+        const auto outcome = tev::loadPreset (processor, file);
+        EXPECT_TRUE (outcome.failed);
+        EXPECT_EQ (outcome.title, "Wrong preset");
+        EXPECT_EQ (stateOf (processor), before);
+    }
+    file.deleteFile();
+}
+} // namespace
