@@ -3,4 +3,5 @@ set(TEV_TIME_SOURCES
     engines/time/time_engine.cpp
     engines/time/plate.cpp
     engines/time/reverbs.cpp
+    engines/time/echoes.cpp
 )

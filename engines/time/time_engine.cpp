@@ -179,13 +179,10 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
         case 32: plateFrame (p, dryL, dryR, wetL, wetR); break;
         case 33: waveguideFrame (p, dryL, dryR, wetL, wetR); break;
         case 35: combBankFrame (p, dryL, dryR, wetL, wetR); break;
-        case 36:
-        case 37:
-        case 38:
-        case 39:
-            // Echo front end; echo cores not built yet.
-            advancePhase (phaseA, 0.37, rate);
-            break;
+        case 36: echoFrontEnd(); tapeEchoFrame (p, dryL, dryR, wetL, wetR); break;
+        case 37: echoFrontEnd(); bucketEchoFrame (p, dryL, dryR, wetL, wetR); break;
+        case 38: echoFrontEnd(); crossedEchoFrame (p, dryL, dryR, wetL, wetR); break;
+        case 39: echoFrontEnd(); fourTapFrame (p, dryL, dryR, wetL, wetR); break;
         default: break; // 41 to 48: cores not built yet, wet = dry passes the input through
     }
 

@@ -3,4 +3,5 @@ set(TEV_TIME_TEST_SOURCES
     time/time_engine_test.cpp
     time/plate_test.cpp
     time/reverbs_test.cpp
+    time/echoes_test.cpp
 )
