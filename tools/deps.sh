@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     lv2-dev
     xvfb xauth sox
+    clang libclang-rt-14-dev
 )
 
 missing=()
