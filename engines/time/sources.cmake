@@ -4,4 +4,5 @@ set(TEV_TIME_SOURCES
     engines/time/plate.cpp
     engines/time/reverbs.cpp
     engines/time/echoes.cpp
+    engines/time/modulation.cpp
 )

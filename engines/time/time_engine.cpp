@@ -183,7 +183,11 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
         case 37: echoFrontEnd(); bucketEchoFrame (p, dryL, dryR, wetL, wetR); break;
         case 38: echoFrontEnd(); crossedEchoFrame (p, dryL, dryR, wetL, wetR); break;
         case 39: echoFrontEnd(); fourTapFrame (p, dryL, dryR, wetL, wetR); break;
-        default: break; // 41 to 48: cores not built yet, wet = dry passes the input through
+        case 41: ensembleFrame (p, dryL, dryR, wetL, wetR); break;
+        case 42: flangerFrame (p, dryL, dryR, wetL, wetR); break;
+        case 44: rotorFrame (p, dryL, dryR, wetL, wetR); break;
+        case 47: doublerFrame (p, dryL, dryR, wetL, wetR); break;
+        default: break; // 43, 45, 46, 48: cores not built yet, wet = dry passes the input through
     }
 
     left = dryL + (wetL - dryL) * mix;

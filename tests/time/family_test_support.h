@@ -96,6 +96,15 @@ inline std::vector<float> noiseOf (int frames, uint32_t seed, float gain = 1.0f)
     return v;
 }
 
+// Largest difference between two renders of one length.
+inline float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float worst = 0.0f;
+    for (std::size_t n = 0; n < std::min (a.size(), b.size()); ++n)
+        worst = std::max (worst, std::fabs (a[n] - b[n]));
+    return worst;
+}
+
 // Linear interpolation weight of a read at delay d samples at frame n, of a line whose only
 // non-zero sample was written at frame 0: 1 - |n - d| when the line is read before it is written
 // in each frame, 1 - |n + 1 - d| when it is written first (a delay of 1 then returns this frame's

@@ -4,4 +4,5 @@ set(TEV_TIME_TEST_SOURCES
     time/plate_test.cpp
     time/reverbs_test.cpp
     time/echoes_test.cpp
+    time/modulation_test.cpp
 )

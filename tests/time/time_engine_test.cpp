@@ -305,7 +305,7 @@ TEST (TimeEngineFrame, IdsOutsideTheFamilyAreUntouched)
 
 TEST (TimeEngineFrame, ModelsNotBuiltYetPassTheInputThrough)
 {
-    for (int id : { 41, 42, 43, 44, 45, 46, 47, 48 })
+    for (int id : { 43, 45, 46, 48 })
     {
         TimeEngine engine (id);
         engine.prepare (44100.0);

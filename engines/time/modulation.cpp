@@ -1,0 +1,163 @@
+// Modulated delays: 41 (six-voice ensemble), 42 (through-zero flanger with latency), 44 (split-
+// band rotor with its speed glide) and 47 (doubler of two opposed pitch-shifted voices).
+
+#include "engines/time/time_engine.h"
+
+namespace tevsuite
+{
+// Model 41: up to six voices at fixed sixths of a circle, each with its own LFO phase a sixth
+// of a cycle apart; even voices read the left input, odd ones the right. "width" spreads the
+// voice pans (up to 1) and then widens the pair (up to 2).
+void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const float depth = p[1], width = p[3], delay = p[4];
+    const double fs = rate;
+    advancePhase (phaseA, p[0], fs);
+
+    const int n = static_cast<int> (std::round (p[2]));
+    if (parametersChanged()) [[unlikely]]
+    {
+        const float wc = std::min (width, 1.0f);
+        for (int k = 0; k < 6; ++k)
+            derived.voicePan[static_cast<std::size_t> (k)] = static_cast<float> (std::sin (kTwoPi * k / 6.0)) * wc;
+    }
+
+    float a = 0.0f;
+    float b = 0.0f;
+    const float voices = static_cast<float> (n);
+    for (int k = 0; k < n; ++k)
+    {
+        const float pan = derived.voicePan[static_cast<std::size_t> (k)];
+        const double lfo = sinCycle (phaseA + k / 6.0);
+        const float v = lines[static_cast<std::size_t> (k % 2)].read ((depth * lfo + delay) * 0.001 * fs);
+        a += ((1.0f - pan) * v) / voices;
+        b += ((1.0f + pan) * v) / voices;
+    }
+    lines[0].write (dryL);
+    lines[1].write (dryR);
+
+    wetL = a;
+    wetR = b;
+    widthStage (wetL, wetR, width);
+}
+
+// Model 42: the dry signal is delayed by the latency L0 (12 ms) and the flange tap moves
+// around it by the offset and the LFO depth, so the two cross in time ("through zero"); below
+// 0.5 the tap sits 11 ms further and never crosses. The mix takes the delayed dry.
+void TimeEngine::flangerFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+{
+    const float offset = p[0], depth = p[1], fb = p[2], polarity = p[5];
+    const bool throughZero = ! (p[3] < 0.5f);
+    const double fs = rate;
+    advancePhase (phaseA, p[4], fs);
+    const double l0 = static_cast<double> (latency);
+
+    const float dry[2] = { dryL, dryR };
+    float delayed[2];
+    float wet[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        DelayLine& dryLine = lines[static_cast<std::size_t> (c)];
+        DelayLine& flange = lines[static_cast<std::size_t> (4 + c)];
+        delayed[c] = dryLine.read (l0);
+        double ms = sinCycle (phaseA + (c == 0 ? 0.0 : 0.03)) * depth + offset;
+        if (! throughZero)
+            ms += 11.0;
+        const float w = flange.read (ms * 0.001 * fs + l0);
+        dryLine.write (dry[c]);
+        flange.write (w * fb + dry[c]);
+        wet[c] = w * polarity;
+    }
+
+    dryL = delayed[0];
+    dryR = delayed[1];
+    wetL = wet[0];
+    wetR = wet[1];
+}
+
+// Model 44: a driven mono sum split at the crossover; the horn (high band, line 0) is read
+// around 3 ms with +-1.2 ms Doppler and +-50 % amplitude swing, the drum (low band, line 1)
+// around 4 ms with +-0.4 ms and +-25 %, turning at 0.78 times the horn speed. The two outputs
+// hear the rotors half a turn apart. The speed glides towards 6.3 or 0.75 Hz with the
+// acceleration as time constant.
+void TimeEngine::rotorFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const float hb = p[2], drive = p[5];
+    const double m = p[3];
+    const double fs = rate;
+    if (parametersChanged()) [[unlikely]]
+    {
+        derived.glide = 1.0 - exponential (-1.0 / (p[1] * fs));
+        derived.coefficient = onePoleCoefficient (p[4], fs);
+    }
+
+    const double target = p[0] >= 0.5f ? 6.3 : 0.75;
+    rotorSpeed += (target - rotorSpeed) * derived.glide;
+    advancePhase (phaseA, rotorSpeed, fs);
+    advancePhase (phaseB, rotorSpeed * 0.78, fs);
+
+    const float x = softClip ((dryL + dryR) * 0.5f, drive);
+    const float low = onePole (filters[0], x, derived.coefficient);
+    const float high = x - low;
+
+    const float hornGain = hb + hb;
+    const float drumGain = (1.0f - hb) + (1.0f - hb);
+    // Side B hears both rotors half a turn later: sin (theta + pi) = -sin (theta).
+    const double hornSine = sinCycle (phaseA);
+    const double drumSine = sinCycle (phaseB);
+    float side[2];
+    for (int s = 0; s < 2; ++s)
+    {
+        const double h = s == 0 ? hornSine : -hornSine;
+        const double d = s == 0 ? drumSine : -drumSine;
+        const float horn = static_cast<float> (0.5 * m * h + 1.0) * (lines[0].read ((1.2 * m * h + 3.0) * 0.001 * fs) * hornGain);
+        const float drum = static_cast<float> (0.25 * m * d + 1.0) * (lines[1].read ((0.4 * m * d + 4.0) * 0.001 * fs) * drumGain);
+        side[s] = drum + horn;
+    }
+    lines[0].write (high);
+    lines[1].write (low);
+
+    wetL = side[0];
+    wetR = side[1];
+}
+
+// Model 47: the left voice is pitched down and the right up by "detune" cents, each by two taps
+// of a rotating delay half a window apart, crossfaded by a raised cosine so the tap about to
+// jump is silent.
+void TimeEngine::doublerFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const double fs = rate;
+    if (parametersChanged()) [[unlikely]]
+    {
+        const float down = -p[0];
+        const float up = p[0];
+        derived.ratio[0] = std::pow (2.0, down / 1200.0);
+        derived.ratio[1] = std::pow (2.0, up / 1200.0);
+    }
+
+    const double base = p[1] * 0.001 * fs;
+    const double window = p[3] * 0.001 * fs;
+    const float dry[2] = { dryL, dryR };
+    float y[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        DelayLine& line = lines[static_cast<std::size_t> (2 + c)];
+        double& v = voicePhase[static_cast<std::size_t> (c)];
+        v += (1.0 - derived.ratio[static_cast<std::size_t> (c)]) / window;
+        v -= floorOf (v);
+        const double q = v + 0.5 - floorOf (v + 0.5);
+        double sine, cosine;
+        sinCosCycle (v, sine, cosine);
+        const float w = static_cast<float> (0.5 - 0.5 * cosine);
+        const float tap1 = line.read (v * window + base);
+        const float tap2 = line.read (q * window + base);
+        line.write (dry[c]);
+        y[c] = tap2 * (1.0f - w) + tap1 * w;
+    }
+
+    widthStage (y[0], y[1], p[2]);
+    balance (y[0], y[1], p[4]);
+    wetL = y[0];
+    wetR = y[1];
+}
+} // namespace tevsuite
