@@ -5,4 +5,5 @@ set(TEV_TIME_SOURCES
     engines/time/reverbs.cpp
     engines/time/echoes.cpp
     engines/time/modulation.cpp
+    engines/time/filters_amplitude.cpp
 )

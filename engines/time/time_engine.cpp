@@ -185,9 +185,13 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
         case 39: echoFrontEnd(); fourTapFrame (p, dryL, dryR, wetL, wetR); break;
         case 41: ensembleFrame (p, dryL, dryR, wetL, wetR); break;
         case 42: flangerFrame (p, dryL, dryR, wetL, wetR); break;
+        case 43: phaserFrame (p, dryL, dryR, wetL, wetR); break;
         case 44: rotorFrame (p, dryL, dryR, wetL, wetR); break;
+        case 45: tremoloFrame (p, dryL, dryR, wetL, wetR); break;
+        case 46: midSideFrame (p, dryL, dryR, wetL, wetR); break;
         case 47: doublerFrame (p, dryL, dryR, wetL, wetR); break;
-        default: break; // 43, 45, 46, 48: cores not built yet, wet = dry passes the input through
+        case 48: sidebandFrame (p, dryL, dryR, wetL, wetR); break;
+        default: break;
     }
 
     left = dryL + (wetL - dryL) * mix;

@@ -5,4 +5,5 @@ set(TEV_TIME_TEST_SOURCES
     time/reverbs_test.cpp
     time/echoes_test.cpp
     time/modulation_test.cpp
+    time/filters_amplitude_test.cpp
 )

@@ -303,25 +303,30 @@ TEST (TimeEngineFrame, IdsOutsideTheFamilyAreUntouched)
     }
 }
 
-TEST (TimeEngineFrame, ModelsNotBuiltYetPassTheInputThrough)
+TEST (TimeEngineFrame, EveryModelHasItsOwnCore)
 {
-    for (int id : { 43, 45, 46, 48 })
+    // At mix 1 no model passes the input through, and no two models give the same output.
+    std::vector<std::vector<Frame>> outputs;
+    for (int id = 31; id <= 48; ++id)
     {
         TimeEngine engine (id);
         engine.prepare (44100.0);
         Params p = defaultsOf (id);
-        TestNoise noise (static_cast<uint32_t> (id));
-        for (int n = 0; n < 4000; ++n)
-        {
-            const float l = noise.next();
-            const float r = noise.next();
-            float ol = l;
-            float or_ = r;
-            p[6] = static_cast<float> (n % 11) / 10.0f; // mix of most models: no effect either way
-            engine.processFrame (ol, or_, n % 2 == 0 ? p.data() : nullptr);
-            ASSERT_EQ (ol, l) << id << " frame " << n;
-            ASSERT_EQ (or_, r) << id << " frame " << n;
-        }
+        tev::ModelDescriptor d {};
+        tev::describeTimeModel (id, d);
+        p[static_cast<std::size_t> (d.parameterCount - 1)] = 1.0f; // mix
+        const std::vector<Frame> dry = [&] {
+            TestNoise noise (5u);
+            std::vector<Frame> v;
+            for (int n = 0; n < 30000; ++n)
+                v.push_back ({ noise.next(), noise.next() });
+            return v;
+        }();
+        std::vector<Frame> out = render (engine, 30000, p.data(), 5u);
+        EXPECT_FALSE (sameFrames (out, dry)) << id;
+        for (const std::vector<Frame>& other : outputs)
+            EXPECT_FALSE (sameFrames (out, other)) << id;
+        outputs.push_back (std::move (out));
     }
 }
 

@@ -1,0 +1,143 @@
+// Filter, amplitude and sideband models: 43 (phaser), 45 (tremolo and auto-pan), 46 (mid/side
+// width with bass fold) and 48 (single-sideband shifter and ring modulator, 64 frames late).
+// None of them passes the width stage.
+
+#include "engines/time/time_engine.h"
+
+namespace tevsuite
+{
+// Model 43: a chain of 2 to 12 first-order all-passes per channel whose corner sweeps +-3
+// octaves (at depth 1) around the centre, the right channel's LFO leading by "spread" degrees;
+// the chain output feeds back into its input. The notches appear only in the mix with the dry
+// signal. Stages beyond the count keep their states until the count grows again.
+void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const float depth = p[2], feedback = p[3], centre = p[4], spread = p[5];
+    const double fs = rate;
+    advancePhase (phaseA, p[1], fs);
+    const int n = static_cast<int> (std::round (p[0]));
+
+    const float dry[2] = { dryL, dryR };
+    float wet[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
+        const double lfo = sinCycle ((static_cast<float> (c) * spread) / 360.0 + phaseA);
+        double f = std::pow (2.0, lfo * static_cast<float> (depth * 3.0)) * centre;
+        f = std::min (0.4 * fs, std::max (20.0, f));
+        const double t = std::tan (kTwoPi * 0.5 * f / fs);
+        const float a = static_cast<float> ((1.0 - t) / (t + 1.0));
+
+        std::array<float, 12>& s = phaserStates[static_cast<std::size_t> (c)];
+        float x = feedback * phaserFeedback[static_cast<std::size_t> (c)] + dry[c];
+        for (int k = 0; k < n; ++k)
+        {
+            const float y = x * (-a) + s[static_cast<std::size_t> (k)];
+            s[static_cast<std::size_t> (k)] = flushTiny (x + a * y);
+            x = y;
+        }
+        phaserFeedback[static_cast<std::size_t> (c)] = flushTiny (x);
+        wet[c] = x;
+    }
+    wetL = wet[0];
+    wetR = wet[1];
+}
+
+// Model 45: gain 1 - depth (w + 1) / 2, where w is a sine squared off towards shape 1 by its
+// third and fifth harmonics (normalised to a peak of 1). The right channel is offset by
+// "phase" degrees, or by half a cycle in pan mode.
+void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const double shape = p[1];
+    const float depth = p[2];
+    advancePhase (phaseA, p[0], rate);
+
+    // Offsets in cycles: pi is half a cycle, "phase" degrees are phase / 360 of one.
+    const double offset = p[4] >= 0.5f ? 0.5 : p[3] / 360.0;
+    const double norm = shape * 0.5333333333333333 + 1.0;
+    auto gain = [&] (double cycles) {
+        const double w = ((shape * sinCycle (3.0 * cycles)) / 3.0 + sinCycle (cycles) + (shape * sinCycle (5.0 * cycles)) / 5.0) / norm;
+        return 1.0f - static_cast<float> ((w + 1.0) * 0.5) * depth;
+    };
+    wetL = gain (phaseA + offset * 0.0) * dryL;
+    wetR = gain (phaseA + offset) * dryR;
+}
+
+// Model 46: the low part of the side signal (below "frequency") is removed by "bassmono", the
+// rest scaled by "width"; then the output gain and the balance.
+void TimeEngine::midSideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const float width = p[0], bassMono = p[1];
+    if (parametersChanged()) [[unlikely]]
+    {
+        derived.coefficient = onePoleCoefficient (p[2], rate);
+        derived.level = decibelGain (p[4]);
+    }
+
+    const float side = (dryL - dryR) * 0.5f;
+    const float mid = (dryL + dryR) * 0.5f;
+    const float low = onePole (filters[0], side, derived.coefficient);
+    const float gain = derived.level;
+    const float folded = (side - low * bassMono) * width;
+
+    wetL = (mid + folded) * gain;
+    wetR = (mid - folded) * gain;
+    balance (wetL, wetR, p[3]);
+}
+
+// Model 48: the 129-tap Hilbert transformer gives the quadrature part of each input; the input
+// delayed to the transformer's centre (64 frames) is the in-phase part. Rotating the pair by an
+// oscillator at the shift frequency moves the spectrum (the upper sideband); the in-phase part
+// times the cosine alone is the ring modulation. The mix takes the delayed dry.
+void TimeEngine::sidebandFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+{
+    const float ring = p[2];
+    if (parametersChanged()) [[unlikely]]
+        derived.level = decibelGain (p[4]);
+
+    const int i = hilbertIndex;
+    float* history = hilbertHistory.data();
+    // Each frame goes in twice, so the taps i + 2 ... i + 128 and the centre i + 65 need no wrap.
+    history[2 * i] = dryL;
+    history[2 * i + 1] = dryR;
+    history[2 * (i + kHilbertTaps)] = dryL;
+    history[2 * (i + kHilbertTaps) + 1] = dryR;
+
+    // Only the odd taps are non-zero; summed in increasing tap order for each channel.
+    float imL = 0.0f;
+    float imR = 0.0f;
+    for (int j = 1; j < kHilbertTaps - 1; j += 2)
+    {
+        const float c = hilbert[static_cast<std::size_t> (j)];
+        const float* h = history + 2 * (i + kHilbertTaps - j);
+        imL += c * h[0];
+        imR += c * h[1];
+    }
+    const float reL = history[2 * (i + 65)];
+    const float reR = history[2 * (i + 65) + 1];
+
+    const float shift = p[0] + p[1];
+    const float frequency[2] = { shift, p[3] + shift };
+    const float re[2] = { reL, reR };
+    const float im[2] = { imL, imR };
+    float wet[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        double& v = voicePhase[static_cast<std::size_t> (c)];
+        advancePhase (v, frequency[c], rate);
+        double sine, cosine;
+        sinCosCycle (v, sine, cosine);
+        const float cs = static_cast<float> (cosine);
+        const float sn = static_cast<float> (sine);
+        const float ssb = re[c] * cs - im[c] * sn;
+        const float rm = re[c] * cs;
+        wet[c] = (ssb * (1.0f - ring) + rm * ring) * derived.level;
+    }
+
+    dryL = reL;
+    dryR = reR;
+    wetL = wet[0];
+    wetR = wet[1];
+    hilbertIndex = i + 1 == kHilbertTaps ? 0 : i + 1;
+}
+} // namespace tevsuite
