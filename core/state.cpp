@@ -72,8 +72,15 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (length <= 0)
         return nullptr;
     const auto* text = static_cast<const char*> (data) + 8;
-    if (! juce::CharPointer_UTF8::isValidString (text, std::min (sizeInBytes - 8, length)))
+    const int textBytes = std::min (sizeInBytes - 8, length);
+    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
         return nullptr;
+    // A processing instruction after the declaration sends JUCE's parser into an endless loop
+    // when text follows it inside an element. A state holds none: the writer escapes '<' in
+    // every value.
+    for (int i = 1; i + 1 < textBytes && text[i] != 0; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return nullptr;
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 }
 
