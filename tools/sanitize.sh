@@ -16,7 +16,7 @@ mode=${1:-}
 shift || true
 case "$mode" in
     asan)
-        flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link"
+        flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fsanitize=fuzzer-no-link -fsanitize-ignorelist=$PWD/tools/sanitize-ignorelist.txt"
         extra=(-DTEV_BUILD_FUZZERS=ON)
         export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -78,4 +78,24 @@ TEST (BadState, PresetFileThatIsNotUtf8IsTheWrongPreset)
     }
     file.deleteFile();
 }
+// A processing instruction followed by text inside an element made JUCE's parser loop for
+// ever (found by the state fuzzer); such a state or preset is refused at once.
+TEST (BadState, ProcessingInstructionInsideTheStateIsRefused)
+{
+    for (const std::string tail : { "<?pi x?>text", "<?xml version=\"1.0\"?>State>", "<?" })
+    {
+        SCOPED_TRACE (tail);
+        tev::Processor processor (32);
+        const auto before = stateOf (processor);
+        const auto blob = plateStateWith (tail);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (stateOf (processor), before);
+
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_pi", ".tevpreset");
+        ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
+        EXPECT_EQ (tev::loadPreset (processor, file).title, "Wrong preset");
+        EXPECT_EQ (stateOf (processor), before);
+        file.deleteFile();
+    }
+}
 } // namespace
