@@ -10,12 +10,25 @@ namespace tevsuite
 // octaves (at depth 1) around the centre, the right channel's LFO leading by "spread" degrees;
 // the chain output feeds back into its input. The notches appear only in the mix with the dry
 // signal. Stages beyond the count keep their states until the count grows again.
+//
+// The chain is stable for any fixed or smoothly moving corner, but corners that jump between
+// the extremes from one frame to the next can pump energy into the feedback loop without end.
+// The fed-back value is therefore held within kPhaserHeadroom times a peak envelope of the
+// channel's input (2 s release): in normal use the loop stays below about 10 times the input
+// peak, so the limit never acts and the output is the plain recurrence.
+namespace
+{
+constexpr float kPhaserHeadroom = 32.0f;
+}
+
 void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float depth = p[2], feedback = p[3], centre = p[4], spread = p[5];
     const double fs = rate;
     advancePhase (phaseA, p[1], fs);
     const int n = static_cast<int> (std::round (p[0]));
+    if (parametersChanged()) [[unlikely]]
+        derived.release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
 
     const float dry[2] = { dryL, dryR };
     float wet[2];
@@ -36,7 +49,10 @@ void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wet
             s[static_cast<std::size_t> (k)] = flushTiny (x + a * y);
             x = y;
         }
-        phaserFeedback[static_cast<std::size_t> (c)] = flushTiny (x);
+        float& envelope = phaserEnvelope[static_cast<std::size_t> (c)];
+        envelope = std::max (std::fabs (dry[c]), flushTiny (envelope * derived.release));
+        const float limit = kPhaserHeadroom * envelope;
+        phaserFeedback[static_cast<std::size_t> (c)] = std::min (limit, std::max (-limit, flushTiny (x)));
         wet[c] = x;
     }
     wetL = wet[0];

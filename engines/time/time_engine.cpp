@@ -98,6 +98,7 @@ int TimeEngine::prepare (double sampleRateHz)
     filters = {};
     phaserStates = {};
     phaserFeedback = {};
+    phaserEnvelope = {};
     hold = {};
     phaseA = 0.0;
     phaseB = 0.0;

@@ -170,6 +170,7 @@ private:
     std::array<float, 8> filters {};
     std::array<std::array<float, 12>, 2> phaserStates {};
     std::array<float, 2> phaserFeedback {};
+    std::array<float, 2> phaserEnvelope {}; // input peak per channel, bounds the fed-back value
     std::array<float, 2> hold {};
     double phaseA = 0.0;
     double phaseB = 0.0;
@@ -212,6 +213,7 @@ private:
         float level = 1.0f;                // output gain
         double clockRate = 0.0;            // bucket-brigade clock, Hz
         double glide = 0.0;                // rotor speed step, 1 - exp (-1 / (acceleration fs))
+        float release = 0.0f;              // phaser input envelope, per frame
     };
     Derived derived {};
 };

@@ -6,4 +6,5 @@ set(TEV_TIME_TEST_SOURCES
     time/echoes_test.cpp
     time/modulation_test.cpp
     time/filters_amplitude_test.cpp
+    time/family_robustness_test.cpp
 )
