@@ -446,3 +446,41 @@ TEST (BlockLoop, EffectsIgnoreMidi)
     EXPECT_EQ (midi.getNumEvents(), 0);
     EXPECT_EQ (buffer.getSample (0, 3), 4.0f);
 }
+
+TEST (BlockLoop, BypassedLatentModelsGiveTheInputDelayedByTheirLatency)
+{
+    // The flanger and the sideband shifter report latency: bypassed, the dry path is delayed by
+    // exactly that much, so hosts compensate both paths alike.
+    const std::pair<int, int> cases[] = { { 42, 576 }, { 48, 64 } };
+    for (const auto& [id, latency] : cases)
+    {
+        SCOPED_TRACE (id);
+        Processor p (id);
+        p.parameterState.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+        p.prepareToPlay (48000.0, 512);
+        ASSERT_EQ (p.getLatencySamples(), latency);
+        juce::Random random (7);
+        std::vector<float> inL, inR;
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 4; ++block)
+        {
+            juce::AudioBuffer<float> buffer (2, 500);
+            for (int i = 0; i < 500; ++i)
+            {
+                inL.push_back (random.nextFloat() - 0.5f);
+                inR.push_back (random.nextFloat() - 0.5f);
+                buffer.setSample (0, i, inL.back());
+                buffer.setSample (1, i, inR.back());
+            }
+            p.processBlock (buffer, midi);
+            for (int i = 0; i < 500; ++i)
+            {
+                const size_t frame = (size_t) (block * 500 + i);
+                const float expectedL = frame < (size_t) latency ? 0.0f : inL[frame - (size_t) latency];
+                const float expectedR = frame < (size_t) latency ? 0.0f : inR[frame - (size_t) latency];
+                ASSERT_EQ (buffer.getSample (0, i), expectedL) << frame;
+                ASSERT_EQ (buffer.getSample (1, i), expectedR) << frame;
+            }
+        }
+    }
+}
