@@ -2,7 +2,7 @@
 # The plate beside sox's reverb: the same 60 s of stereo noise through each, in one run, and
 # the CPU time (user + system) of each. Both read and write 32-bit float WAV at 48 kHz and both
 # stop where the input stops (tev-render --tail 0; sox's reverb adds no tail of its own), so the
-# two do the same amount of work around the reverb itself. Each is run three times; the
+# two do the same amount of work around the reverb itself. Each is run five times; the
 # fastest run counts, which keeps a busy machine from deciding the result.
 # Usage: bench/render_vs_sox.sh [build-dir]   (default: build)
 set -euo pipefail
@@ -24,20 +24,20 @@ cpu_seconds() {
     awk '{ printf "%.3f", $1 + $2 }' <<< "$report"
 }
 
-best_of_three() {
+best_of_five() {
     local best="" t
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         t=$(cpu_seconds "$@")
         if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
     done
     echo "$best"
 }
 
-plate=$(best_of_three "$render" --product 32 --tail 0 "$work/noise.wav" "$work/plate.wav")
-reverb=$(best_of_three sox -V1 "$work/noise.wav" -b 32 -e floating-point "$work/sox.wav" reverb)
+plate=$(best_of_five "$render" --product 32 --tail 0 "$work/noise.wav" "$work/plate.wav")
+reverb=$(best_of_five sox -V1 "$work/noise.wav" -b 32 -e floating-point "$work/sox.wav" reverb)
 ratio=$(awk -v a="$plate" -v b="$reverb" 'BEGIN { printf "%.2f", a / b }')
 
-echo "60 s of stereo white noise, 48 kHz, 32-bit float WAV in and out; CPU time, best of three"
+echo "60 s of stereo white noise, 48 kHz, 32-bit float WAV in and out; CPU time, best of five"
 printf '  tev-render, Tev Quartz Veil at its defaults: %6.2f s\n' "$plate"
 printf '  sox reverb at its defaults:                  %6.2f s\n' "$reverb"
 echo "  plate / sox: $ratio (goal: 1.00 or less)"

@@ -10,6 +10,11 @@
 
 namespace tevrender
 {
+namespace
+{
+constexpr int kReadBuffer = 1 << 18;
+}
+
 // Passes the file stream through and notes reads that come back short: JUCE's WAV and AIFF
 // readers fill frames missing from a cut-off file with silence and still report success.
 class InputAudio::ShortReadWatch final : public juce::InputStream
@@ -42,7 +47,9 @@ InputAudio::InputAudio (const juce::File& fileToRead) : file (fileToRead)
     auto stream = file.createInputStream();
     if (stream == nullptr)
         throw Failure ("cannot read input " + quoted (file));
-    watch = new ShortReadWatch (std::move (stream));
+    // JUCE's file stream makes one system call per read, and the readers read one block at a
+    // time; a large buffer keeps that cost well below the processing's.
+    watch = new ShortReadWatch (std::make_unique<juce::BufferedInputStream> (stream.release(), kReadBuffer, true));
 
     juce::AudioFormatManager formats;
     formats.registerFormat (new juce::WavAudioFormat(), true);

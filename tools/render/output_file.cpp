@@ -8,12 +8,14 @@ namespace tevrender
 namespace
 {
 constexpr int kChannels = 2;
+// Fewer, larger writes: the default buffer of 16 KiB holds only four blocks of stereo floats.
+constexpr size_t kWriteBuffer = 1 << 18;
 }
 
 OutputFile::OutputFile (const juce::File& targetFile, double sampleRate, int bits)
     : target (targetFile), temporary (targetFile, juce::TemporaryFile::useHiddenFile)
 {
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
+    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), kWriteBuffer);
     if (! stream->openedOk())
         throw Failure ("cannot write " + quoted (target) + ": " + stream->getStatus().getErrorMessage().toStdString());
 
