@@ -19,7 +19,27 @@ namespace tevsuite
 namespace
 {
 constexpr float kPhaserHeadroom = 32.0f;
+
+// The two channels' all-pass coefficients at an LFO phase: the right channel's LFO leads by
+// "spread" degrees, the corner sweeps 2^(3 depth lfo) around the centre within [20, 0.4 fs].
+void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
+        const double lfo = sinCycle ((static_cast<float> (c) * spread) / 360.0 + phase);
+        // 2^(lfo depth 3) centre, the power of two as e^(y ln 2).
+        double f = exponential (lfo * static_cast<float> (depth * 3.0) * 0.69314718055994530942) * centre;
+        f = std::min (0.4 * fs, std::max (20.0, f));
+        // tan (pi f / fs) as sine over cosine of the angle; the corner stays below 0.4 fs, so
+        // the cosine stays above 0.3.
+        double sine, cosine;
+        sinCosCycle (f / (2.0 * fs), sine, cosine);
+        const double t = sine / cosine;
+        a[c] = static_cast<float> ((1.0 - t) / (t + 1.0));
+    }
 }
+} // namespace
 
 void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
@@ -27,40 +47,62 @@ void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wet
     const double fs = rate;
     advancePhase (phaseA, p[1], fs);
     const int n = static_cast<int> (std::round (p[0]));
-    if (parametersChanged()) [[unlikely]]
+    const bool changed = parametersChanged();
+    if (changed) [[unlikely]]
         derived.release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
+
+    // The coefficients are a pure function of the phase and the parameters. While the
+    // parameters hold, they are worked out for kPhaserAhead frames at once, at the phases the
+    // accumulator will step to: the independent evaluations then overlap instead of each
+    // frame waiting on its own.
+    auto& ahead = derived.phaserAhead;
+    if (changed || ahead.next >= kPhaserAhead || phaseA != ahead.phase[ahead.next]) [[unlikely]]
+    {
+        double phase = phaseA;
+        for (int j = 0; j < kPhaserAhead; ++j)
+        {
+            ahead.phase[j] = phase;
+            phase += p[1] / fs;
+            phase -= floorOf (phase);
+        }
+        for (int j = 0; j < kPhaserAhead; ++j)
+            phaserCoefficients (ahead.phase[j], depth, centre, spread, fs, ahead.coefficient[j]);
+        ahead.next = 0;
+    }
+    const float a[2] = { ahead.coefficient[ahead.next][0], ahead.coefficient[ahead.next][1] };
+    ++ahead.next;
+
+    // Both chains stage by stage (each channel's arithmetic in its own order), so that the two
+    // dependency chains run side by side.
+    std::array<float, 12>& sL = phaserStates[0];
+    std::array<float, 12>& sR = phaserStates[1];
+    float x[2] = { feedback * phaserFeedback[0] + dryL, feedback * phaserFeedback[1] + dryR };
+    for (std::size_t k = 0; k < static_cast<std::size_t> (n); ++k)
+    {
+        const float yL = x[0] * (-a[0]) + sL[k];
+        const float yR = x[1] * (-a[1]) + sR[k];
+        sL[k] = x[0] + a[0] * yL;
+        sR[k] = x[1] + a[1] * yR;
+        x[0] = yL;
+        x[1] = yR;
+    }
 
     const float dry[2] = { dryL, dryR };
     float wet[2];
     for (int c = 0; c < 2; ++c)
     {
-        // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
-        const double lfo = sinCycle ((static_cast<float> (c) * spread) / 360.0 + phaseA);
-        double f = std::pow (2.0, lfo * static_cast<float> (depth * 3.0)) * centre;
-        f = std::min (0.4 * fs, std::max (20.0, f));
-        const double t = std::tan (kTwoPi * 0.5 * f / fs);
-        const float a = static_cast<float> ((1.0 - t) / (t + 1.0));
-
-        std::array<float, 12>& s = phaserStates[static_cast<std::size_t> (c)];
-        float x = feedback * phaserFeedback[static_cast<std::size_t> (c)] + dry[c];
-        for (int k = 0; k < n; ++k)
-        {
-            const float y = x * (-a) + s[static_cast<std::size_t> (k)];
-            s[static_cast<std::size_t> (k)] = flushTiny (x + a * y);
-            x = y;
-        }
         float& envelope = phaserEnvelope[static_cast<std::size_t> (c)];
         envelope = std::max (std::fabs (dry[c]), flushTiny (envelope * derived.release));
         const float limit = kPhaserHeadroom * envelope;
-        phaserFeedback[static_cast<std::size_t> (c)] = std::min (limit, std::max (-limit, flushTiny (x)));
-        wet[c] = x;
+        phaserFeedback[static_cast<std::size_t> (c)] = std::min (limit, std::max (-limit, flushTiny (x[c])));
+        wet[c] = x[c];
     }
     wetL = wet[0];
     wetR = wet[1];
 }
 
 // Model 45: gain 1 - depth (w + 1) / 2, where w is a sine squared off towards shape 1 by its
-// third and fifth harmonics (normalised to a peak of 1). The right channel is offset by
+// third and fifth harmonics (divided by 1 + shape (1/3 + 1/5), so it never leaves [-1, 1]). The right channel is offset by
 // "phase" degrees, or by half a cycle in pan mode.
 void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {

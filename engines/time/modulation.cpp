@@ -19,8 +19,15 @@ void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& w
     {
         const float wc = std::min (width, 1.0f);
         for (int k = 0; k < 6; ++k)
+        {
             derived.voicePan[static_cast<std::size_t> (k)] = static_cast<float> (std::sin (kTwoPi * k / 6.0)) * wc;
+            sinCosCycle (k / 6.0, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
+        }
     }
+
+    // sin (2 pi (phase + k / 6)) by the angle sum from one evaluation at the phase.
+    double sine, cosine;
+    sinCosCycle (phaseA, sine, cosine);
 
     float a = 0.0f;
     float b = 0.0f;
@@ -28,7 +35,7 @@ void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& w
     for (int k = 0; k < n; ++k)
     {
         const float pan = derived.voicePan[static_cast<std::size_t> (k)];
-        const double lfo = sinCycle (phaseA + k / 6.0);
+        const double lfo = sine * derived.offsetCosine[static_cast<std::size_t> (k)] + cosine * derived.offsetSine[static_cast<std::size_t> (k)];
         const float v = lines[static_cast<std::size_t> (k % 2)].read ((depth * lfo + delay) * 0.001 * fs);
         a += ((1.0f - pan) * v) / voices;
         b += ((1.0f + pan) * v) / voices;

@@ -130,26 +130,33 @@ void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& 
         for (int k = 0; k < 3; ++k)
         {
             const double length = (13 * k + 31) * stretch * 0.001 * fs;
-            derived.length[static_cast<std::size_t> (k)] = length;
+            derived.length[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (length);
             derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+            // Dispersion: sections 0.35 ms apart by steps of 0.17, 0.30 and 0.43 ms.
+            const double step = 0.13 * k + 0.17;
+            for (int j = 0; j < 4; ++j)
+                derived.fixedDelay[static_cast<std::size_t> (4 * k + j)] = lines[static_cast<std::size_t> (12 + 4 * k + j)].clampDelay ((0.35 + j * step) * 0.001 * fs);
         }
     }
 
+    // The three loops share nothing, so they run side by side, section by section; each one's
+    // own reads and writes keep their order.
     const float feed = (dryL + dryR) * 0.3f;
-    float r[3];
+    float r[3], v[3];
     for (int k = 0; k < 3; ++k)
     {
-        DelayLine& loop = lines[static_cast<std::size_t> (4 + k)];
-        r[k] = loop.read (derived.length[static_cast<std::size_t> (k)]);
+        r[k] = lines[static_cast<std::size_t> (4 + k)].readClamped (derived.length[static_cast<std::size_t> (k)]);
         const float f = onePole (filters[static_cast<std::size_t> (k)], r[k], c);
-        float v = softClip (feed + f * derived.gain[static_cast<std::size_t> (k)], drive);
-
-        // Sections 0.35 ms apart by steps of 0.17, 0.30 and 0.43 ms.
-        const double step = 0.13 * k + 0.17;
-        for (int j = 0; j < 4; ++j)
-            v = allPass (lines[static_cast<std::size_t> (12 + 4 * k + j)], (0.35 + j * step) * 0.001 * fs, dispersion, v);
-        loop.write (v);
+        v[k] = softClip (feed + f * derived.gain[static_cast<std::size_t> (k)], drive);
     }
+    for (int j = 0; j < 4; ++j)
+        for (int k = 0; k < 3; ++k)
+        {
+            const std::size_t section = static_cast<std::size_t> (4 * k + j);
+            v[k] = allPassClamped (lines[12 + section], derived.fixedDelay[section], dispersion, v[k]);
+        }
+    for (int k = 0; k < 3; ++k)
+        lines[static_cast<std::size_t> (4 + k)].write (v[k]);
 
     wetL = 0.5f * r[0] - 0.25f * r[1] + 0.5f * r[2];
     wetR = -0.25f * r[0] + 0.5f * r[1] + 0.5f * r[2];
@@ -173,16 +180,21 @@ void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& w
             const double length = ((7.91 * k + 41.0) * rc.size) * 0.001 * fs;
             derived.length[static_cast<std::size_t> (k)] = length;
             derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+            sinCosCycle (0.137 * k, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
         }
     }
 
+    // sin (2 pi (0.137 k + phase)) by the angle sum from one evaluation at the phase.
+    double sine, cosine;
+    sinCosCycle (phaseA, sine, cosine);
     const double depth = static_cast<double> (rc.modulation) * 0.7;
     const float x[2] = { xL, xR };
     float acc[2] = { 0.0f, 0.0f };
     for (int k = 0; k < 8; ++k)
     {
         DelayLine& comb = lines[static_cast<std::size_t> (4 + k)];
-        const double d = sinCycle (0.137 * k + phaseA) * depth * 0.001 * fs + derived.length[static_cast<std::size_t> (k)];
+        const double lfo = sine * derived.offsetCosine[static_cast<std::size_t> (k)] + cosine * derived.offsetSine[static_cast<std::size_t> (k)];
+        const double d = lfo * depth * 0.001 * fs + derived.length[static_cast<std::size_t> (k)];
         const float r = comb.read (d);
         const float f = onePole (filters[static_cast<std::size_t> (k)], r, c);
         comb.write (f * derived.gain[static_cast<std::size_t> (k)] + 0.22f * x[k % 2]);

@@ -22,6 +22,7 @@ class TimeEngine
 public:
     static constexpr int kLineCount = 24;
     static constexpr int kHilbertTaps = 129;
+    static constexpr int kPhaserAhead = 4;
 
     explicit TimeEngine (int productId);
 
@@ -207,13 +208,23 @@ private:
         bool valid = false;
         std::array<double, 8> length {};   // loop delays in samples
         std::array<float, 8> gain {};      // decay gains of those loops
+        std::array<double, 16> fixedDelay {}; // other delays fixed by the parameters, clamped
         std::array<double, 2> ratio {};    // pitch ratios of the shifters
         std::array<float, 6> voicePan {};  // ensemble voice positions
+        // sin and cos of 2 pi times each LFO offset of the comb bank or the ensemble voices: the
+        // offset sines follow from one evaluation at the phase by the angle sum.
+        std::array<double, 8> offsetSine {}, offsetCosine {};
         float coefficient = 0.0f;          // one-pole coefficient of an echo, rotor or width model
         float level = 1.0f;                // output gain
         double clockRate = 0.0;            // bucket-brigade clock, Hz
         double glide = 0.0;                // rotor speed step, 1 - exp (-1 / (acceleration fs))
         float release = 0.0f;              // phaser input envelope, per frame
+        struct
+        {
+            double phase[kPhaserAhead] {};
+            float coefficient[kPhaserAhead][2] {};
+            int next = kPhaserAhead;
+        } phaserAhead;                     // phaser coefficients of the coming frames
     };
     Derived derived {};
 };

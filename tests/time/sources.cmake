@@ -7,4 +7,5 @@ set(TEV_TIME_TEST_SOURCES
     time/modulation_test.cpp
     time/filters_amplitude_test.cpp
     time/family_robustness_test.cpp
+    time/family_math_test.cpp
 )

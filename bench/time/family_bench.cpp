@@ -1,0 +1,77 @@
+// Cost per stereo frame of every time model (31 to 48) at its default parameters, 48 kHz, with
+// flush-to-zero set as the processor runs it. BM_Model/<id>; frame_time is CPU time per frame.
+
+#include "core/catalog.h"
+#include "engines/time/time_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+#include <xmmintrin.h>
+
+namespace
+{
+constexpr int kFrames = 4800;
+
+struct ScopedFlushToZero
+{
+    unsigned int saved = _mm_getcsr();
+    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
+    ~ScopedFlushToZero() { _mm_setcsr (saved); }
+};
+
+std::vector<float> noiseBlock (uint32_t seed)
+{
+    std::vector<float> v (2 * kFrames);
+    for (float& x : v)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<float> (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+    return v;
+}
+
+std::array<float, tev::kMaxParameters> defaultsOf (int productId)
+{
+    tev::ModelDescriptor d {};
+    tev::describeTimeModel (productId, d);
+    std::array<float, tev::kMaxParameters> p {};
+    for (int k = 0; k < d.parameterCount; ++k)
+        p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
+    return p;
+}
+
+void BM_Model (benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    const int id = static_cast<int> (state.range (0));
+    tevsuite::TimeEngine engine (id);
+    engine.prepare (48000.0);
+    const auto p = defaultsOf (id);
+    const std::vector<float> in = noiseBlock (static_cast<uint32_t> (id));
+    // One second first, so the tails and the delay lines are in use.
+    for (int n = 0; n < 10 * kFrames; ++n)
+    {
+        float l = in[static_cast<std::size_t> (2 * (n % kFrames))];
+        float r = in[static_cast<std::size_t> (2 * (n % kFrames) + 1)];
+        engine.processFrame (l, r, p.data());
+    }
+    for (auto _ : state)
+    {
+        for (int n = 0; n < kFrames; ++n)
+        {
+            float l = in[static_cast<std::size_t> (2 * n)];
+            float r = in[static_cast<std::size_t> (2 * n + 1)];
+            engine.processFrame (l, r, p.data());
+            benchmark::DoNotOptimize (l);
+            benchmark::DoNotOptimize (r);
+        }
+    }
+    const double frames = static_cast<double> (state.iterations()) * kFrames;
+    state.SetItemsProcessed (static_cast<int64_t> (frames));
+    state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_Model)->DenseRange (31, 48);
+} // namespace
