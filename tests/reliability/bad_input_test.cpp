@@ -98,4 +98,39 @@ TEST (BadState, ProcessingInstructionInsideTheStateIsRefused)
         file.deleteFile();
     }
 }
+// Whatever a restore was given, the state written afterwards holds every parameter's value and
+// restores to itself (found by the state fuzzer: a repeated attribute left a text in the
+// state that the parameter had not taken).
+TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
+{
+    const std::vector<std::pair<const char*, std::string>> documents = {
+        { "repeated attribute", "<PARAM id=\"mix\" value=\"infdelay\" value=\"1e-45\"/><PARAM id=\"unknown\" value=\"3\"/>" },
+        { "values off the grid", "<PARAM id=\"mix\" value=\"1e-45\"/><PARAM id=\"width\" value=\"0.123456789\"/>" },
+        { "no values", "<PARAM id=\"mix\"/><PARAM id=\"damping\" value=\"nan\"/>" },
+    };
+    for (const auto& [what, params] : documents)
+    {
+        SCOPED_TRACE (what);
+        tev::Processor processor (32);
+        const auto blob = plateStateWith (params);
+        processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        const auto written = stateOf (processor);
+        const auto xml = tev::readStateXml (written.getData(), (int) written.getSize());
+        ASSERT_NE (xml, nullptr);
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            if (processor.parameterState.getParameter (param->getStringAttribute ("id")) == nullptr)
+                continue;
+            EXPECT_TRUE (param->hasAttribute ("value")) << param->getStringAttribute ("id");
+            EXPECT_EQ ((float) param->getDoubleAttribute ("value"),
+                       processor.parameterState.getRawParameterValue (param->getStringAttribute ("id"))->load());
+        }
+        processor.setStateInformation (written.getData(), (int) written.getSize());
+        EXPECT_EQ (stateOf (processor), written);
+
+        tev::Processor other (32);
+        other.setStateInformation (written.getData(), (int) written.getSize());
+        EXPECT_EQ (stateOf (other), written);
+    }
+}
 } // namespace
