@@ -55,22 +55,33 @@ void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wet
     // parameters hold, they are worked out for kPhaserAhead frames at once, at the phases the
     // accumulator will step to: the independent evaluations then overlap instead of each
     // frame waiting on its own.
+    // While they move, each frame works out its own.
     auto& ahead = derived.phaserAhead;
-    if (changed || ahead.next >= kPhaserAhead || phaseA != ahead.phase[ahead.next]) [[unlikely]]
+    float a[2];
+    if (changed) [[unlikely]]
     {
-        double phase = phaseA;
-        for (int j = 0; j < kPhaserAhead; ++j)
-        {
-            ahead.phase[j] = phase;
-            phase += p[1] / fs;
-            phase -= floorOf (phase);
-        }
-        for (int j = 0; j < kPhaserAhead; ++j)
-            phaserCoefficients (ahead.phase[j], depth, centre, spread, fs, ahead.coefficient[j]);
-        ahead.next = 0;
+        phaserCoefficients (phaseA, depth, centre, spread, fs, a);
+        ahead.next = kPhaserAhead;
     }
-    const float a[2] = { ahead.coefficient[ahead.next][0], ahead.coefficient[ahead.next][1] };
-    ++ahead.next;
+    else
+    {
+        if (ahead.next >= kPhaserAhead || phaseA != ahead.phase[ahead.next]) [[unlikely]]
+        {
+            double phase = phaseA;
+            for (int j = 0; j < kPhaserAhead; ++j)
+            {
+                ahead.phase[j] = phase;
+                phase += p[1] / fs;
+                phase -= floorOf (phase);
+            }
+            for (int j = 0; j < kPhaserAhead; ++j)
+                phaserCoefficients (ahead.phase[j], depth, centre, spread, fs, ahead.coefficient[j]);
+            ahead.next = 0;
+        }
+        a[0] = ahead.coefficient[ahead.next][0];
+        a[1] = ahead.coefficient[ahead.next][1];
+        ++ahead.next;
+    }
 
     // Both chains stage by stage (each channel's arithmetic in its own order), so that the two
     // dependency chains run side by side.

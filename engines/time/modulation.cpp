@@ -19,10 +19,13 @@ void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& w
     {
         const float wc = std::min (width, 1.0f);
         for (int k = 0; k < 6; ++k)
-        {
             derived.voicePan[static_cast<std::size_t> (k)] = static_cast<float> (std::sin (kTwoPi * k / 6.0)) * wc;
+    }
+    if (! derived.offsetsReady) [[unlikely]]
+    {
+        for (int k = 0; k < 6; ++k)
             sinCosCycle (k / 6.0, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
-        }
+        derived.offsetsReady = true;
     }
 
     // sin (2 pi (phase + k / 6)) by the angle sum from one evaluation at the phase.

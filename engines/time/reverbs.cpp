@@ -24,12 +24,15 @@ void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& we
 
     if (parametersChanged()) [[unlikely]]
     {
-        for (int k = 0; k < count; ++k)
+        if (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))
         {
-            const double ms = room ? 11.0 + 6.83 * k : 23.0 + 9.71 * k;
-            const double length = (ms * rc.size) * 0.001 * fs;
-            derived.length[static_cast<std::size_t> (k)] = length;
-            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+            for (int k = 0; k < count; ++k)
+            {
+                const double ms = room ? 11.0 + 6.83 * k : 23.0 + 9.71 * k;
+                const double length = (ms * rc.size) * 0.001 * fs;
+                derived.length[static_cast<std::size_t> (k)] = length;
+                derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+            }
         }
         if (id == 40)
             derived.ratio[0] = std::pow (2.0, p[0] / 12.0);
@@ -124,7 +127,7 @@ void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& 
     const float dispersion = p[3];
     const float drive = p[4];
 
-    if (parametersChanged()) [[unlikely]]
+    if (parametersChanged() && (derived.loopSize.changed (p[0]) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
     {
         const double stretch = 1.35 - 0.7 * p[0];
         for (int k = 0; k < 3; ++k)
@@ -173,15 +176,20 @@ void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& w
     const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
 
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (parametersChanged() && (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
     {
         for (int k = 0; k < 8; ++k)
         {
             const double length = ((7.91 * k + 41.0) * rc.size) * 0.001 * fs;
             derived.length[static_cast<std::size_t> (k)] = length;
             derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
-            sinCosCycle (0.137 * k, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
         }
+    }
+    if (! derived.offsetsReady) [[unlikely]]
+    {
+        for (int k = 0; k < 8; ++k)
+            sinCosCycle (0.137 * k, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
+        derived.offsetsReady = true;
     }
 
     // sin (2 pi (0.137 k + phase)) by the angle sum from one evaluation at the phase.

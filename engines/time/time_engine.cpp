@@ -125,7 +125,7 @@ int TimeEngine::prepare (double sampleRateHz)
 
     reverbPhaseStep = 0.19 / rate;
     dampingMemo.reset();
-    derived.valid = false;
+    derived = {};
     if (id == 32)
         preparePlate();
 

@@ -214,6 +214,9 @@ private:
         // sin and cos of 2 pi times each LFO offset of the comb bank or the ensemble voices: the
         // offset sines follow from one evaluation at the phase by the angle sum.
         std::array<double, 8> offsetSine {}, offsetCosine {};
+        bool offsetsReady = false;
+        // The loop lengths and decay gains depend on these two only.
+        ParameterMemo loopSize, loopDecay;
         float coefficient = 0.0f;          // one-pole coefficient of an echo, rotor or width model
         float level = 1.0f;                // output gain
         double clockRate = 0.0;            // bucket-brigade clock, Hz
