@@ -1,8 +1,8 @@
 #pragma once
-// Straightforward per-frame evaluation of the time models other than the plate, written from the
-// model descriptions step by step: every coefficient evaluated with std::sin / cos / tan / exp /
-// pow / tanh on every frame, nothing remembered between frames but the listed state, and no code
-// shared with the engine. The engine's models are checked against it.
+// Straightforward per-frame evaluation of the time models other than the plate, each written out
+// step by step: every coefficient evaluated with std::sin / cos / tan / exp / pow / tanh on
+// every frame, nothing remembered between frames but the models' own state, and no code shared
+// with the engine. The engine's models are checked against it.
 
 #include "core/catalog.h"
 
