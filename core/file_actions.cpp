@@ -12,6 +12,10 @@ namespace tev
 namespace
 {
 constexpr int64_t kMaxImportFrames = 65536;
+// JUCE's WAV and AIFF readers take every channel of a frame into a 5760-byte buffer: a frame
+// larger than that never advances and the read spins for ever. Far more channels than any
+// impulse response has, and safe up to 64-bit samples.
+constexpr unsigned int kMaxImportChannels = 256;
 constexpr int kMaxImpulseSamples = 2048;
 // The largest sample a stored state may hold; a response beyond it would be refused by the
 // next restore and silently lost with the host's project.
@@ -129,6 +133,8 @@ FileActionOutcome importImpulseResponse (Processor& processor, const juce::File&
     if (reader == nullptr)
         return impulseFailed();
 
+    if (reader->numChannels > kMaxImportChannels)
+        return impulseFailed();
     const int64_t frames = std::min<int64_t> (reader->lengthInSamples, kMaxImportFrames);
     const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);
     const double fileRate = reader->sampleRate;
