@@ -133,4 +133,43 @@ TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
         EXPECT_EQ (stateOf (other), written);
     }
 }
+// A WAV header claiming thousands of channels made JUCE's reader spin for ever (found by the
+// impulse fuzzer); such a file is refused at once, while a file with a few channels beyond the
+// two the import mixes still loads.
+TEST (BadImpulse, FileWithThousandsOfChannelsIsRefused)
+{
+    const auto wavWithChannels = [] (int channels, int bits) {
+        juce::MemoryOutputStream out;
+        const int frameBytes = channels * bits / 8;
+        const int dataBytes = frameBytes * 4;
+        out.write ("RIFF", 4);
+        out.writeInt (36 + dataBytes);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);  // PCM
+        out.writeShort ((short) channels);
+        out.writeInt (48000);
+        out.writeInt (48000 * frameBytes);
+        out.writeShort ((short) frameBytes);
+        out.writeShort ((short) bits);
+        out.write ("data", 4);
+        out.writeInt (dataBytes);
+        for (int i = 0; i < dataBytes; ++i)
+            out.writeByte ((char) (i % 7));
+        return out.getMemoryBlock();
+    };
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_channels", ".wav");
+    for (const auto& [channels, accepted] : std::vector<std::pair<int, bool>> { { 2114, false }, { 4000, false }, { 6, true } })
+    {
+        SCOPED_TRACE (channels);
+        const auto bytes = wavWithChannels (channels, 24);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        tev::Processor processor (53);
+        processor.prepareToPlay (48000.0, 64);
+        const auto outcome = tev::importImpulseResponse (processor, file);
+        EXPECT_EQ (outcome.failed, ! accepted);
+        EXPECT_EQ (processor.cabinetImpulse.empty(), ! accepted);
+    }
+    file.deleteFile();
+}
 } // namespace
