@@ -154,19 +154,22 @@ TEST_F (HostedModule, StateComesBackInANewInstance)
     if (model.parameterCount == 0)
         GTEST_SKIP() << "no model parameters";
     auto* first = plugin->getParameters()[0];
-    first->setValueNotifyingHost (0.25f);
-    const auto expected = first->getValue();
+    // A new value well away from the default, so that the restore is seen.
+    const float target = std::abs (first->getDefaultValue() - 0.25f) < 0.1f ? 0.75f : 0.25f;
+    first->setValueNotifyingHost (target);
+    const auto expectedText = first->getCurrentValueAsText();
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
     ASSERT_GT (state.getSize(), 8u);
 
     auto second = loadModule();
     ASSERT_NE (second, nullptr);
-    EXPECT_NE (second->getParameters()[0]->getValue(), expected);
+    EXPECT_GT (std::abs (second->getParameters()[0]->getValue() - target), 0.05f);
     second->setStateInformation (state.getData(), (int) state.getSize());
-    // The module keeps plain values on a 0.001 grid, so the normalised value comes back snapped.
-    const float step = 0.001f / (model.parameters[0].maximum - model.parameters[0].minimum);
-    EXPECT_NEAR (second->getParameters()[0]->getValue(), expected, step);
+    // The module keeps plain values on a 0.001 grid: the restored value is the snapped one,
+    // which shows the same text and lies within a small normalised distance of the target.
+    EXPECT_EQ (second->getParameters()[0]->getCurrentValueAsText(), expectedText);
+    EXPECT_NEAR (second->getParameters()[0]->getValue(), target, 0.002f);
 }
 
 int main (int argc, char** argv)
