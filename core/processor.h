@@ -167,7 +167,8 @@ Processor* createProcessor (int productId);
 // The XML document of a state blob or preset file, as juce::AudioProcessor::getXmlFromBinary
 // reads it, or null. Text that JUCE's XML parser cannot take safely gives null: text that is
 // not well-formed UTF-8 (the parser would read past its end) and processing instructions after
-// the declaration (the parser can loop for ever on one).
+// the declaration (the parser can loop for ever on one); so does an element with a repeated
+// attribute, which XML does not allow.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
 // Linear-interpolation rate conversion of a cabinet response; at most 2048 samples out.

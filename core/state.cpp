@@ -81,7 +81,25 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     for (int i = 1; i + 1 < textBytes && text[i] != 0; ++i)
         if (text[i] == '<' && text[i + 1] == '?')
             return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    // JUCE accepts an element with a repeated attribute, which XML does not: a PARAM with two
+    // ids would then restore one parameter and save under the other.
+    std::vector<const juce::XmlElement*> pending;
+    if (xml != nullptr)
+        pending.push_back (xml.get());
+    while (! pending.empty())
+    {
+        const auto* element = pending.back();
+        pending.pop_back();
+        const int count = element->getNumAttributes();
+        for (int i = 1; i < count; ++i)
+            for (int j = 0; j < i; ++j)
+                if (element->getAttributeName (i) == element->getAttributeName (j))
+                    return nullptr;
+        for (const auto* child : element->getChildIterator())
+            pending.push_back (child);
+    }
+    return xml;
 }
 
 std::vector<float> resampleImpulse (const std::vector<float>& x, double fromRate, double toRate)

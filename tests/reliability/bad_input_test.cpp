@@ -99,12 +99,13 @@ TEST (BadState, ProcessingInstructionInsideTheStateIsRefused)
     }
 }
 // Whatever a restore was given, the state written afterwards holds every parameter's value and
-// restores to itself (found by the state fuzzer: a repeated attribute left a text in the
-// state that the parameter had not taken).
+// restores to itself (found by the state fuzzer: repeated attributes left a text in the state
+// that the parameter had not taken, or bound a PARAM to two parameters).
 TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
 {
     const std::vector<std::pair<const char*, std::string>> documents = {
-        { "repeated attribute", "<PARAM id=\"mix\" value=\"infdelay\" value=\"1e-45\"/><PARAM id=\"unknown\" value=\"3\"/>" },
+        { "repeated value", "<PARAM id=\"mix\" value=\"infdelay\" value=\"1e-45\"/><PARAM id=\"unknown\" value=\"3\"/>" },
+        { "repeated id", "<PARAM id=\"decay\" value=\"2\" id=\"diffusion\" value=\"0.7\"/>" },
         { "values off the grid", "<PARAM id=\"mix\" value=\"1e-45\"/><PARAM id=\"width\" value=\"0.123456789\"/>" },
         { "no values", "<PARAM id=\"mix\"/><PARAM id=\"damping\" value=\"nan\"/>" },
     };
@@ -114,6 +115,10 @@ TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
         tev::Processor processor (32);
         const auto blob = plateStateWith (params);
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        if (juce::String (what).startsWith ("repeated"))
+        {
+            EXPECT_EQ (tev::readStateXml (blob.getData(), (int) blob.getSize()), nullptr);  // not XML
+        }
         const auto written = stateOf (processor);
         const auto xml = tev::readStateXml (written.getData(), (int) written.getSize());
         ASSERT_NE (xml, nullptr);
