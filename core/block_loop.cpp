@@ -171,7 +171,10 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     {
         while (i >= nextEventFrame)
         {
-            handleMidiEvent ((*midiEvent).getMessage());
+            // Every event handled has at most three bytes. A longer one (system exclusive) is
+            // ignored without building a MidiMessage, which would allocate for it.
+            if ((*midiEvent).numBytes <= 3)
+                handleMidiEvent ((*midiEvent).getMessage());
             ++midiEvent;
             nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
         }

@@ -120,6 +120,8 @@ void addHostMidi (juce::MidiBuffer& midi, int frames)
     midi.addEvent (juce::MidiMessage::noteOn (2, 64, (juce::uint8) 0), last);
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 123, 0), last);
     midi.addEvent (juce::MidiMessage::noteOn (1, 72, (juce::uint8) 90), frames + 10);  // past the end
+    const juce::uint8 sysex[32] = { 0x7e, 0x7f, 0x06, 0x01 };
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex)), last / 3);
 }
 
 class RealtimeSafety : public ::testing::TestWithParam<int>
