@@ -174,7 +174,14 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             // Every event handled has at most three bytes. A longer one (system exclusive) is
             // ignored without building a MidiMessage, which would allocate for it.
             if ((*midiEvent).numBytes <= 3)
-                handleMidiEvent ((*midiEvent).getMessage());
+            {
+                const auto message = (*midiEvent).getMessage();
+                handleMidiEvent (message);
+                // The on-screen keyboard shows the host's notes (the editor's timer takes them).
+                if (message.isNoteOnOrOff()
+                    || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
+                    keyboardNotes.hostNote (message);
+            }
             ++midiEvent;
             nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
         }

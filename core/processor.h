@@ -28,10 +28,11 @@ struct SpectrumFeed
     std::atomic<double> publishedSampleRate { 48000.0 };
 };
 
-// Notes of the editor's on-screen keyboard on their way to the block loop. juce::MidiKeyboardState
+// Notes between the editor's on-screen keyboard and the block loop. juce::MidiKeyboardState
 // hands its queued events over only under its own lock; this queue listens to the keyboard
 // state instead (on the message thread, where the keyboard component plays it) and lets the
-// audio thread take the notes without a lock or an allocation. Single producer, single consumer.
+// audio thread take the notes without a lock or an allocation. The host's notes travel the
+// other way, for the keyboard to show them. Each direction is single producer, single consumer.
 class KeyboardNoteQueue final : public juce::MidiKeyboardState::Listener
 {
 public:
@@ -39,44 +40,83 @@ public:
 
     void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override
     {
-        push (juce::MidiMessage::noteOn (channel, note, velocity));
+        if (! showingHostNotes)
+            toAudio.push (juce::MidiMessage::noteOn (channel, note, velocity));
     }
 
     void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override
     {
-        push (juce::MidiMessage::noteOff (channel, note, velocity));
+        if (! showingHostNotes)
+            toAudio.push (juce::MidiMessage::noteOff (channel, note, velocity));
     }
 
     // Audio thread: hands every waiting note to `handle`, oldest first.
     template <typename Handler>
     void drain (Handler&& handle)
     {
-        uint32_t read = readCount.load (std::memory_order_relaxed);
-        const uint32_t written = writeCount.load (std::memory_order_acquire);
-        for (; read != written; ++read)
-        {
-            const auto& bytes = events[read & (kCapacity - 1)];
-            handle (juce::MidiMessage (bytes[0], bytes[1], bytes[2]));
-        }
-        readCount.store (read, std::memory_order_release);
+        toAudio.drain (handle);
     }
 
     // Audio thread: forgets what is waiting.
-    void discard() { readCount.store (writeCount.load (std::memory_order_acquire), std::memory_order_release); }
+    void discard() { toAudio.discard(); }
 
-private:
-    void push (const juce::MidiMessage& message)
+    // Audio thread: a note the host played, for the on-screen keyboard to show.
+    void hostNote (const juce::MidiMessage& message) { toKeyboard.push (message); }
+
+    // Message thread: shows the host's notes on the keyboard state (the editor's timer), without
+    // sending them back to the audio thread.
+    void showHostNotes (juce::MidiKeyboardState& keyboard)
     {
-        const uint32_t written = writeCount.load (std::memory_order_relaxed);
-        if (written - readCount.load (std::memory_order_acquire) >= kCapacity)
-            return;  // nothing is processing: the note is dropped
-        const auto* data = message.getRawData();
-        events[written & (kCapacity - 1)] = { data[0], data[1], data[2] };
-        writeCount.store (written + 1, std::memory_order_release);
+        showingHostNotes = true;
+        toKeyboard.drain ([&keyboard] (const juce::MidiMessage& message) {
+            if (message.isNoteOn())
+                keyboard.noteOn (message.getChannel(), message.getNoteNumber(), message.getFloatVelocity());
+            else if (message.isNoteOff())
+                keyboard.noteOff (message.getChannel(), message.getNoteNumber(), message.getFloatVelocity());
+            else
+                keyboard.allNotesOff (0);
+        });
+        showingHostNotes = false;
     }
 
-    std::array<std::array<juce::uint8, 3>, kCapacity> events {};
-    std::atomic<uint32_t> writeCount { 0 }, readCount { 0 };
+private:
+    // Three-byte messages from one thread to another; full means dropped.
+    class Ring
+    {
+    public:
+        void push (const juce::MidiMessage& message)
+        {
+            const uint32_t written = writeCount.load (std::memory_order_relaxed);
+            if (written - readCount.load (std::memory_order_acquire) >= kCapacity)
+                return;  // the other side is not taking them: the note is dropped
+            const auto* data = message.getRawData();
+            const int size = message.getRawDataSize();
+            events[written & (kCapacity - 1)] = { data[0], (juce::uint8) (size > 1 ? data[1] : 0), (juce::uint8) (size > 2 ? data[2] : 0) };
+            writeCount.store (written + 1, std::memory_order_release);
+        }
+
+        template <typename Handler>
+        void drain (Handler&& handle)
+        {
+            uint32_t read = readCount.load (std::memory_order_relaxed);
+            const uint32_t written = writeCount.load (std::memory_order_acquire);
+            for (; read != written; ++read)
+            {
+                const auto& bytes = events[read & (kCapacity - 1)];
+                handle (juce::MidiMessage (bytes[0], bytes[1], bytes[2]));
+            }
+            readCount.store (read, std::memory_order_release);
+        }
+
+        void discard() { readCount.store (writeCount.load (std::memory_order_acquire), std::memory_order_release); }
+
+    private:
+        std::array<std::array<juce::uint8, 3>, kCapacity> events {};
+        std::atomic<uint32_t> writeCount { 0 }, readCount { 0 };
+    };
+
+    Ring toAudio, toKeyboard;
+    bool showingHostNotes = false;  // message thread only
 };
 
 class Processor final : public juce::AudioProcessor
@@ -113,6 +153,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Message thread (the editor's timer): lights the on-screen keyboard's keys for the notes
+    // the host played since the last call.
+    void showHostNotes() { keyboardNotes.showHostNotes (keyboardState); }
 
     // Every model parameter back to its catalog default, with change gestures; bypass untouched.
     void resetToDefaults();

@@ -318,6 +318,9 @@ void Editor::resized()
 
 void Editor::timerCallback()
 {
+    if (keyboard != nullptr)
+        processor.showHostNotes();
+
     // A non-finite reading would stick in the smoothed figure forever; it counts as none.
     float reduction = processor.meterGainReduction.load();
     if (! std::isfinite (reduction))

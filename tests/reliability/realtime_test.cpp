@@ -250,4 +250,38 @@ TEST (OnScreenKeyboard, NotesArriveInOrderWithoutLockAndTheQueueStaysBounded)
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (engine->calls.empty());
 }
+// The host's notes light the on-screen keyboard's keys once the editor's timer takes them, and
+// they do not come back to the engine as if played on the keyboard.
+TEST (OnScreenKeyboard, ShowsTheHostsNotesWithoutPlayingThemTwice)
+{
+    auto owned = std::make_unique<tevtest::RecordingEngine>();
+    auto* engine = owned.get();
+    tev::Processor processor (58, std::move (owned));
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 3);
+    midi.addEvent (juce::MidiMessage::noteOff (1, 60), 9);
+    processor.processBlock (buffer, midi);
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 64));  // not before the editor's timer
+
+    processor.showHostNotes();
+    EXPECT_TRUE (processor.keyboardState.isNoteOn (1, 64));
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 60));
+
+    engine->calls.clear();
+    midi.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (engine->calls.empty());  // shown, not replayed
+
+    midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+    processor.processBlock (buffer, midi);
+    processor.showHostNotes();
+    EXPECT_FALSE (processor.keyboardState.isNoteOn (1, 64));
+    engine->calls.clear();
+    midi.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_TRUE (engine->calls.empty());
+}
 } // namespace
