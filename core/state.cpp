@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <map>
 #include <optional>
 
 namespace tev
@@ -49,6 +50,39 @@ std::optional<std::vector<float>> decodeCabinetImpulse (const juce::String& text
         samples[i] = sample;
     }
     return samples;
+}
+
+// The restored document as the parameter tree should take it: the root's attributes and one
+// PARAM child per id. The tree binds every child that carries a parameter's id, whatever its
+// type, the last one winning, and keeps the others: a document with two children for one id
+// (or an id on another element) was saved differently from what it set. Each id keeps the
+// place of its first PARAM and the value of its last, as the tree would have set it.
+juce::ValueTree parameterDocument (const juce::ValueTree& restored)
+{
+    juce::ValueTree document (restored.getType());
+    document.copyPropertiesFrom (restored, nullptr);
+    std::map<juce::String, int> placeOf;
+    for (const auto& child : restored)
+    {
+        if (! child.hasType ("PARAM"))
+            continue;
+        juce::ValueTree param ("PARAM");
+        param.copyPropertiesFrom (child, nullptr);
+        // The parameters pass a value that reads as NaN straight through, and the block loop's
+        // smoothing would never recover from it: such a parameter is restored as if it had no
+        // value.
+        if (param.hasProperty ("value") && std::isnan ((double) param.getProperty ("value")))
+            param.removeProperty ("value", nullptr);
+        const auto id = param.getProperty ("id").toString();
+        if (const auto found = placeOf.find (id); found != placeOf.end())
+        {
+            document.getChild (found->second).copyPropertiesFrom (param, nullptr);
+            continue;
+        }
+        placeOf[id] = document.getNumChildren();
+        document.appendChild (param, nullptr);
+    }
+    return document;
 }
 
 juce::String encodeCabinetImpulse (const std::vector<float>& samples)
@@ -180,12 +214,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
             installCabinetImpulse (std::move (*samples), rate, tree.getProperty ("cabinetName").toString());
         }
     }
-    // The parameters pass a value that reads as NaN straight through, and the block loop's
-    // smoothing would never recover from it: such a parameter is restored as if it had no value.
-    for (auto child : tree)
-        if (child.hasProperty ("value") && std::isnan ((double) child.getProperty ("value")))
-            child.removeProperty ("value", nullptr);
-    parameterState.replaceState (tree);
+    parameterState.replaceState (parameterDocument (tree));
 }
 
 void Processor::installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name)

@@ -100,7 +100,8 @@ TEST (BadState, ProcessingInstructionInsideTheStateIsRefused)
 }
 // Whatever a restore was given, the state written afterwards holds every parameter's value and
 // restores to itself (found by the state fuzzer: repeated attributes left a text in the state
-// that the parameter had not taken, or bound a PARAM to two parameters).
+// that the parameter had not taken or bound a PARAM to two parameters; two children for one id
+// were saved with one value and restored with the other).
 TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
 {
     const std::vector<std::pair<const char*, std::string>> documents = {
@@ -108,6 +109,8 @@ TEST (BadState, StateWrittenAfterAnyRestoreRestoresToItself)
         { "repeated id", "<PARAM id=\"decay\" value=\"2\" id=\"diffusion\" value=\"0.7\"/>" },
         { "values off the grid", "<PARAM id=\"mix\" value=\"1e-45\"/><PARAM id=\"width\" value=\"0.123456789\"/>" },
         { "no values", "<PARAM id=\"mix\"/><PARAM id=\"damping\" value=\"nan\"/>" },
+        { "two children for one id", "<PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"width\" value=\"1.5\"/>" },
+        { "an id on another element", "<PAARAM id=\"width\" value=\"1.5\"/><PARAM id=\"mix\" value=\"0.5\"/><OTHER/>" },
     };
     for (const auto& [what, params] : documents)
     {
