@@ -84,6 +84,45 @@ private:
     std::unique_ptr<juce::InputStream> source;
 };
 
+// Whether every chunk of a WAV or AIFF file fits in the file (other files pass). JUCE's readers
+// allocate and walk each metadata chunk by the length its header claims: a file of a hundred
+// bytes claiming a loop chunk of half a gigabyte kept the import busy for seconds and could
+// exhaust memory. The sample data chunk may be cut short (the read notices that).
+bool chunksFitInFile (juce::InputStream& in)
+{
+    const auto total = in.getTotalLength();
+    char header[12] {};
+    if (total < 12 || in.read (header, 12) != 12)
+        return true;
+    const auto id = juce::String (header, 4);
+    const auto form = juce::String (header + 8, 4);
+    bool bigEndian;
+    const char* dataChunk;
+    if ((id == "RIFF" || id == "RF64") && form == "WAVE")
+        bigEndian = false, dataChunk = "data";
+    else if (id == "RIFX" && form == "WAVE")
+        bigEndian = true, dataChunk = "data";
+    else if (id == "FORM" && (form == "AIFF" || form == "AIFC"))
+        bigEndian = true, dataChunk = "SSND";
+    else
+        return true;
+
+    juce::int64 position = 12;
+    while (position + 8 <= total)
+    {
+        char chunk[8] {};
+        if (! in.setPosition (position) || in.read (chunk, 8) != 8)
+            return true;
+        const auto length = (juce::int64) (bigEndian ? juce::ByteOrder::bigEndianInt (chunk + 4)
+                                                    : juce::ByteOrder::littleEndianInt (chunk + 4));
+        const juce::int64 end = position + 8 + length;
+        if (end > total)
+            return juce::String (chunk, 4) == dataChunk;
+        position = end + (length & 1);  // chunks are padded to an even length
+    }
+    return true;
+}
+
 bool isPcmFormat (const juce::String& formatName)
 {
     return formatName == "WAV file" || formatName == "AIFF file";
@@ -123,7 +162,7 @@ FileActionOutcome importImpulseResponse (Processor& processor, const juce::File&
     if (! file.existsAsFile())
         return impulseFailed();
     auto stream = file.createInputStream();
-    if (stream == nullptr)
+    if (stream == nullptr || ! chunksFitInFile (*stream) || ! stream->setPosition (0))
         return impulseFailed();
     auto* watch = new ShortReadWatch (std::move (stream));
 
