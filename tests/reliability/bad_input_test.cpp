@@ -180,4 +180,63 @@ TEST (BadImpulse, FileWithThousandsOfChannelsIsRefused)
     }
     file.deleteFile();
 }
+// A metadata chunk whose header claims more bytes than the file holds: JUCE's readers allocate
+// and walk it by the claimed length (found by the impulse fuzzer: a 133-byte file with a
+// half-gigabyte loop chunk kept the import busy for seconds). Such a file is refused; the
+// same file with an honest chunk loads, and a cut-short sample data chunk is still read.
+TEST (BadImpulse, ChunkLongerThanTheFileIsRefused)
+{
+    const auto wav = [] (uint32_t smplLength, int smplBytes, int dataFrames, int dataFramesPresent) {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (0);  // set below
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (1);
+        out.writeInt (48000);
+        out.writeInt (96000);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (dataFrames * 2);
+        for (int i = 0; i < dataFramesPresent; ++i)
+            out.writeShort ((short) (i == 0 ? 20000 : -3000 / i));
+        if (smplBytes > 0)
+        {
+            out.write ("smpl", 4);
+            out.writeInt ((int) smplLength);
+            for (int i = 0; i < smplBytes; ++i)
+                out.writeByte (0);
+        }
+        auto bytes = out.getMemoryBlock();
+        const auto riffLength = juce::ByteOrder::swapIfBigEndian ((uint32_t) bytes.getSize() - 8);
+        bytes.copyFrom (&riffLength, 4, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "loop chunk claiming 512 MiB", wav (0x20000000u, 36, 64, 64), false },
+        { "loop chunk claiming 4 GiB", wav (0xfffffff0u, 36, 64, 64), false },
+        { "honest loop chunk", wav (36, 36, 64, 64), true },
+        { "no loop chunk", wav (0, 0, 64, 64), true },
+    };
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_chunks", ".wav");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        tev::Processor processor (53);
+        processor.prepareToPlay (48000.0, 64);
+        const auto outcome = tev::importImpulseResponse (processor, file);
+        EXPECT_EQ (outcome.failed, ! c.accepted);
+        EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
+    }
+    file.deleteFile();
+}
 } // namespace
