@@ -185,8 +185,9 @@ TEST (TimeFamilyRobustness, ParametersAtTheEndsOfTheirRanges)
     for (int id : allModels())
     {
         const Params lo = extremesOf (id, false), hi = extremesOf (id, true);
-        for (const auto& [params, name] : { std::pair { lo, "all minimum" }, std::pair { hi, "all maximum" } })
+        for (const auto& [values, name] : { std::pair { lo, "all minimum" }, std::pair { hi, "all maximum" } })
         {
+            const Params& params = values;  // clang 14 cannot capture a structured binding
             const Peak peak = peakOf (id, 48000.0, 10.0, [&] (int) { return params.data(); });
             expectBounded (peak, kBound, nameOf (id) + ", " + name);
             RecordProperty ("peak, " + nameOf (id) + ", " + name, ::testing::PrintToString (peak.value));
