@@ -76,7 +76,11 @@ void writeBytes (const juce::File& file, const juce::MemoryBlock& bytes)
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (out.write (bytes.getData(), bytes.getSize()));
+    // An empty block has no data pointer, and JUCE would hand that null to memcpy.
+    if (! bytes.isEmpty())
+    {
+        ASSERT_TRUE (out.write (bytes.getData(), bytes.getSize()));
+    }
 }
 
 // Root ignores file permissions; tests that rely on them skip there.
