@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -195,6 +196,15 @@ struct Fingerprint
     juce::Time modified;
 
     explicit Fingerprint (const juce::File& file) : modified (file.getLastModificationTime()) { file.loadFileAsData (bytes); }
-    bool operator== (const Fingerprint& other) const { return bytes == other.bytes && modified == other.modified; }
+    // Compared byte by byte: MemoryBlock's own comparison hands memcmp the null data of an
+    // empty block.
+    bool operator== (const Fingerprint& other) const
+    {
+        const auto* data = static_cast<const char*> (bytes.getData());
+        const auto* otherData = static_cast<const char*> (other.bytes.getData());
+        return bytes.getSize() == other.bytes.getSize()
+            && std::equal (data, data + bytes.getSize(), otherData)
+            && modified == other.modified;
+    }
 };
 } // namespace tevrendertest
