@@ -168,18 +168,11 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
     state.removeAllProperties (nullptr);
     state.setProperty ("product", productId, nullptr);
     // Each parameter's value as the processor holds it. After a restore the tree can lag
-    // behind: it keeps a restored text the parameter ignored (a repeated attribute keeps both
-    // copies) and has no value where the document gave none, so the blob would not restore to
-    // the same settings.
+    // behind: it has no value where the document gave none, and keeps a restored text the
+    // parameter did not take as it was, so the blob would not restore to the same settings.
     for (auto child : state)
-    {
         if (auto* value = parameterState.getRawParameterValue (child.getProperty ("id").toString()))
-        {
-            while (child.hasProperty ("value"))
-                child.removeProperty ("value", nullptr);
             child.setProperty ("value", value->load(), nullptr);
-        }
-    }
     if (productId == 53 && ! cabinetImpulse.empty())
     {
         state.setProperty ("cabinetIR", encodeCabinetImpulse (cabinetImpulse), nullptr);
