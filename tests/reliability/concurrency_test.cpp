@@ -2,7 +2,8 @@
 // blocks the way a plug-in wrapper does (under the callback lock, honouring suspension) and
 // re-prepares now and then; the test's own thread plays the editor and the host's message
 // thread: it reads the meters and the scope, drains the spectrum queue, writes parameters,
-// plays the on-screen keyboard, and saves and restores state (cabinet responses included).
+// plays the on-screen keyboard and shows the host's notes on it, and saves and restores state
+// (cabinet responses included).
 // Meant to run under ThreadSanitizer (tools/sanitize.sh tsan); it checks consistency as well.
 
 #include "core/processor.h"
@@ -53,7 +54,11 @@ private:
                     buffer.setSample (c, i, random.nextFloat() - 0.5f);
             midi.clear();
             if (processor.productId >= 55 && random.nextInt (4) == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + random.nextInt (40), (juce::uint8) 90), 0);
+            {
+                const int note = 40 + random.nextInt (40);
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 90), 0);
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), frames - 1);
+            }
 
             {
                 const juce::ScopedLock lock (processor.getCallbackLock());
@@ -151,6 +156,7 @@ TEST_P (Concurrency, AudioThreadWithEditorParametersAndState)
             parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
             if (id >= 55)
             {
+                processor.showHostNotes();
                 const int note = 48 + random.nextInt (24);
                 processor.keyboardState.noteOn (1, note, 0.7f);
                 processor.keyboardState.noteOff (1, note, 0.0f);

@@ -21,19 +21,19 @@ namespace
 thread_local bool watching = false;
 thread_local tevtest::RealtimeCounts counted;
 
-inline void noteAllocation()
+[[maybe_unused]] inline void noteAllocation()
 {
     if (watching)
         ++counted.allocations;
 }
 
-inline void noteDeallocation (void* p)
+[[maybe_unused]] inline void noteDeallocation (void* p)
 {
     if (watching && p != nullptr)
         ++counted.deallocations;
 }
 
-inline void noteLock()
+[[maybe_unused]] inline void noteLock()
 {
     if (watching)
         ++counted.locks;
