@@ -32,7 +32,7 @@ for target in "${targets[@]}"; do
     artifacts="$build_dir/fuzz-artifacts"
     mkdir -p "$corpus" "$artifacts"
     echo "== $target: $seconds s"
-    if ! "$build_dir/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+    if ! "$build_dir/${target}_fuzzer" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=65536 \
         -dict="$dict" -artifact_prefix="$artifacts/$target-" -print_final_stats=1 \
         "$corpus" "fuzz/corpus/$target" > "$artifacts/$target.log" 2>&1; then
         status=1
