@@ -2,9 +2,30 @@
 # and editor in tev_plugin, and the wrapper of one product (VST3, LV2, Standalone).
 
 find_package(JUCE CONFIG REQUIRED)
-find_package(PkgConfig REQUIRED)
-# Debian's JUCE leaves these codecs to the system libraries.
-pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+if(MINGW)
+    # Windows cross build (cmake/mingw-w64-x86_64.cmake): Debian's JUCE leaves PNG, JPEG and zlib
+    # to libraries of the target, here static libpng and libjpeg cross-built into
+    # TEV_WINDOWS_SYSROOT by tools/build-windows.sh, and MinGW-w64's static zlib. FLAC and Ogg
+    # Vorbis are off: the Windows build reads WAV and AIFF.
+    find_path(TEV_PNG_INCLUDE_DIR png.h REQUIRED)
+    find_path(TEV_JPEG_INCLUDE_DIR jpeglib.h REQUIRED)
+    find_path(TEV_ZLIB_INCLUDE_DIR zlib.h REQUIRED)
+    find_library(TEV_PNG_LIBRARY NAMES libpng16.a libpng.a REQUIRED)
+    find_library(TEV_JPEG_LIBRARY NAMES libjpeg.a REQUIRED)
+    find_library(TEV_ZLIB_LIBRARY NAMES libz.a REQUIRED)
+    add_library(tev_codecs INTERFACE)
+    target_include_directories(tev_codecs INTERFACE
+        ${TEV_PNG_INCLUDE_DIR} ${TEV_JPEG_INCLUDE_DIR} ${TEV_ZLIB_INCLUDE_DIR})
+    target_link_libraries(tev_codecs INTERFACE ${TEV_PNG_LIBRARY} ${TEV_JPEG_LIBRARY} ${TEV_ZLIB_LIBRARY})
+    set(TEV_CODECS_TARGET tev_codecs)
+    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+else()
+    find_package(PkgConfig REQUIRED)
+    # Debian's JUCE leaves these codecs to the system libraries.
+    pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+    set(TEV_CODECS_TARGET PkgConfig::TEV_CODECS)
+    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1)
+endif()
 
 set(TEV_JUCE_MODULES
     juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
@@ -18,15 +39,14 @@ function(tev_add_juce_library name modules)
     add_library(${name} STATIC)
     target_link_libraries(${name}
         PRIVATE ${modules}
-        PUBLIC juce::juce_recommended_config_flags PkgConfig::TEV_CODECS)
+        PUBLIC juce::juce_recommended_config_flags ${TEV_CODECS_TARGET})
     target_compile_definitions(${name} PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_USE_FLAC=1
-        JUCE_USE_OGGVORBIS=1
+        ${TEV_CODEC_DEFINITIONS}
         JUCE_MODAL_LOOPS_PERMITTED=0
         ${ARGN})
     target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
@@ -36,6 +56,13 @@ function(tev_add_juce_library name modules)
         VISIBILITY_INLINES_HIDDEN TRUE
         C_VISIBILITY_PRESET hidden
         CXX_VISIBILITY_PRESET hidden)
+    if(MINGW)
+        # Everything a module or test links, the C and C++ runtimes, winpthread and zlib
+        # included, goes into it statically: it needs Windows system DLLs only. JUCE's module
+        # sources outgrow the default COFF section count.
+        target_link_options(${name} PUBLIC -static -static-libgcc -static-libstdc++)
+        target_compile_options(${name} PUBLIC -Wa,-mbig-obj)
+    endif()
 endfunction()
 
 tev_add_juce_library(tev_juce "${TEV_JUCE_MODULES}")
@@ -55,6 +82,21 @@ set_target_properties(tev_plugin PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_V
 
 # The product of this build: its name and kind come from the catalog.
 function(tev_query_catalog product_id out_name out_kind)
+    if(CMAKE_CROSSCOMPILING)
+        tev_query_catalog_on_build_machine(${product_id} name)
+    else()
+        tev_query_catalog_by_try_run(${product_id} name)
+    endif()
+    if(product_id GREATER_EQUAL 55)
+        set(kind instrument)
+    else()
+        set(kind effect)
+    endif()
+    set(${out_name} "${name}" PARENT_SCOPE)
+    set(${out_kind} ${kind} PARENT_SCOPE)
+endfunction()
+
+function(tev_query_catalog_by_try_run product_id out_name)
     try_run(run_result compile_result
         ${CMAKE_BINARY_DIR}/catalog_query
         SOURCES ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp
@@ -71,20 +113,57 @@ function(tev_query_catalog product_id out_name out_kind)
     if(NOT compile_result OR NOT run_result EQUAL 0)
         message(FATAL_ERROR "Cannot read the catalog name of product ${product_id}:\n${compile_log}")
     endif()
-    if(product_id GREATER_EQUAL 55)
-        set(kind instrument)
-    else()
-        set(kind effect)
+    set(${out_name} "${name}" PARENT_SCOPE)
+endfunction()
+
+# A cross build cannot run what try_run builds for the target, so the query is compiled with the
+# build machine's C++ compiler (TEV_HOST_CXX) and run here, once per change of its sources.
+function(tev_query_catalog_on_build_machine product_id out_name)
+    find_program(TEV_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+    set(sources
+        ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp
+        ${PROJECT_SOURCE_DIR}/core/catalog.cpp
+        ${PROJECT_SOURCE_DIR}/core/catalog_dynamics.cpp
+        ${PROJECT_SOURCE_DIR}/core/catalog_colour.cpp
+        ${PROJECT_SOURCE_DIR}/core/catalog_time.cpp
+        ${PROJECT_SOURCE_DIR}/core/catalog_instrument.cpp)
+    set(query ${CMAKE_BINARY_DIR}/catalog_query_host)
+    set(stale FALSE)
+    if(NOT EXISTS ${query})
+        set(stale TRUE)
+    endif()
+    file(GLOB headers ${PROJECT_SOURCE_DIR}/core/catalog*.h)
+    foreach(source IN LISTS sources headers)
+        if(${source} IS_NEWER_THAN ${query})
+            set(stale TRUE)
+        endif()
+    endforeach()
+    if(stale)
+        execute_process(
+            COMMAND ${TEV_HOST_CXX} -std=c++20 -O1 -I${PROJECT_SOURCE_DIR} ${sources} -o ${query}
+            RESULT_VARIABLE compile_result
+            OUTPUT_VARIABLE compile_log
+            ERROR_VARIABLE compile_log)
+        if(NOT compile_result EQUAL 0)
+            file(REMOVE ${query})
+            message(FATAL_ERROR "Cannot build the catalog query with ${TEV_HOST_CXX}:\n${compile_log}")
+        endif()
+    endif()
+    execute_process(COMMAND ${query} ${product_id} RESULT_VARIABLE run_result OUTPUT_VARIABLE name)
+    if(NOT run_result EQUAL 0)
+        message(FATAL_ERROR "Cannot read the catalog name of product ${product_id}")
     endif()
     set(${out_name} "${name}" PARENT_SCOPE)
-    set(${out_kind} ${kind} PARENT_SCOPE)
 endfunction()
 
 # Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
 # (or only the formats given after the id).
 function(tev_add_product product_id)
     set(formats ${ARGN})
-    if(NOT formats)
+    if(NOT formats AND WIN32)
+        # The Windows build makes the VST3 module only.
+        set(formats VST3)
+    elseif(NOT formats)
         set(formats VST3 LV2 Standalone)
     endif()
     tev_query_catalog(${product_id} model_name kind)
@@ -136,6 +215,13 @@ function(tev_add_product product_id)
         TEV_PRODUCT_ID=${product_id}
         JucePlugin_LV2URI="https://tev-audio.example/plugins/${uri_name}")
     target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
+    if(MINGW)
+        # The wrappers link tev_juce through the shared code library, which does not hand its
+        # link options on: static runtimes here too (see tev_add_juce_library).
+        foreach(format IN LISTS formats)
+            target_link_options(${target}_${format} PRIVATE -static -static-libgcc -static-libstdc++)
+        endforeach()
+    endif()
     set(TEV_PRODUCT_TARGET ${target} PARENT_SCOPE)
     set(TEV_PRODUCT_NAME "${product_name}" PARENT_SCOPE)
 endfunction()

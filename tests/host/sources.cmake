@@ -8,10 +8,13 @@ add_executable(host_tests host/host_test.cpp)
 target_link_libraries(host_tests PRIVATE tev_juce_host tev_dsp GTest::gtest)
 target_compile_options(host_tests PRIVATE -Wall -Wextra)
 
-# One run per product wrapped by this build; each gets the bundle of its own VST3 target.
+# One run per product wrapped by this build; each gets the bundle of its own VST3 target. The
+# Windows build's runs go through wine in tools/test-windows.sh instead.
 foreach(product IN LISTS TEV_HOSTED_PRODUCTS)
     string(MAKE_C_IDENTIFIER "Tev${product}" product_target)
     add_dependencies(host_tests ${product_target}_VST3)
-    add_test(NAME host_product_${product}
-             COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product})
+    if(NOT WIN32)
+        add_test(NAME host_product_${product}
+                 COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product})
+    endif()
 endforeach()
