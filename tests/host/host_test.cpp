@@ -1,6 +1,11 @@
 // Loads a built VST3 module through JUCE's VST3 hosting and checks what a host sees: name,
 // buses, parameters, latency, tail, processed audio and a state round trip into a new instance.
 // Usage: host_tests --plugin <path of the module's shared object or bundle> --product <id>
+//                   [--write-render <file> | --compare-render <file>]
+// --write-render renders a fixed input with fixed parameters through the module and writes the
+// output as raw little-endian 32-bit floats, interleaved stereo; --compare-render renders the
+// same and compares it with such a file, sample by sample, within kRenderTolerance. A render
+// written by one build (Linux) checks the module of another (Windows, under wine).
 
 #include "core/catalog.h"
 
@@ -9,12 +14,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iostream>
 
 namespace
 {
 juce::File modulePath;
 int productId = 32;
+juce::File renderToWrite;
+juce::File renderToCompare;
+constexpr double kRenderTolerance = 1e-6;
 
+#if ! JUCE_WINDOWS
 juce::File bundleOf (const juce::File& path)
 {
     // A target file lies at <bundle>.vst3/Contents/<arch>/<name>.so.
@@ -23,12 +35,26 @@ juce::File bundleOf (const juce::File& path)
             return f;
     return path;
 }
+#endif
+
+juce::File fileToLoad (const juce::File& path)
+{
+   #if JUCE_WINDOWS
+    // JUCE's VST3 hosting opens a Windows module by its DLL, <bundle>.vst3/Contents/x86_64-win/
+    // <name>.vst3, not by the bundle.
+    if (path.isDirectory())
+        return path.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (path.getFileName());
+    return path;
+   #else
+    return bundleOf (path);
+   #endif
+}
 
 std::unique_ptr<juce::AudioPluginInstance> loadModule()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundleOf (modulePath).getFullPathName());
+    format.findAllTypesForFile (types, fileToLoad (modulePath).getFullPathName());
     if (types.isEmpty())
         return nullptr;
     juce::String error;
@@ -172,6 +198,134 @@ TEST_F (HostedModule, StateComesBackInANewInstance)
     EXPECT_NEAR (second->getParameters()[0]->getValue(), target, 0.002f);
 }
 
+namespace
+{
+// The render's input and parameters use integer arithmetic and exact float operations only, so
+// every platform's build feeds the module the same bits.
+constexpr int kRenderBlock = 512;
+constexpr int kRenderBlocks = 160;
+constexpr double kRenderRate = 48000.0;
+
+float renderInput (int channel, int frame)
+{
+    // An impulse, a burst of noise (a 32-bit LCG, seeded per channel), a sawtooth, then silence.
+    static std::vector<float> noise[2];
+    if (noise[channel].empty())
+    {
+        uint32_t state = channel == 0 ? 0x12345678u : 0x9e3779b9u;
+        noise[channel].resize ((size_t) kRenderBlock * kRenderBlocks);
+        for (auto& x : noise[channel])
+        {
+            state = state * 1664525u + 1013904223u;
+            x = (float) (int32_t) (state >> 8 & 0xffffu) / 65536.0f - 0.5f;
+        }
+    }
+    if (frame == channel * 7)
+        return channel == 0 ? 1.0f : -0.75f;
+    if (frame >= 4800 && frame < 9600)
+        return 0.5f * noise[channel][(size_t) frame];
+    if (frame >= 14400 && frame < 28800)
+    {
+        const int period = channel == 0 ? 436 : 291;
+        return 0.25f * ((float) (frame % period) / (float) period - 0.5f);
+    }
+    return 0.0f;
+}
+
+float renderParameterValue (int index)
+{
+    // Normalised values away from the defaults: 0.25, 0.375, 0.5, 0.625 or 0.75.
+    return 0.25f + 0.125f * (float) ((index * 3) % 5);
+}
+
+std::vector<float> renderThrough (juce::AudioPluginInstance& plugin, int parameterCount)
+{
+    const auto& parameters = plugin.getParameters();
+    for (int n = 0; n < parameterCount && n < parameters.size(); ++n)
+        parameters[n]->setValueNotifyingHost (renderParameterValue (n));
+    plugin.prepareToPlay (kRenderRate, kRenderBlock);
+    juce::AudioBuffer<float> buffer (2, kRenderBlock);
+    juce::MidiBuffer midi;
+    std::vector<float> out;
+    out.reserve ((size_t) 2 * kRenderBlock * kRenderBlocks);
+    for (int b = 0; b < kRenderBlocks; ++b)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kRenderBlock; ++i)
+                buffer.setSample (c, i, renderInput (c, b * kRenderBlock + i));
+        if (productId >= 55 && b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 90), 3);
+        if (productId >= 55 && b == 40)
+            midi.addEvent (juce::MidiMessage::noteOff (1, 57), 100);
+        plugin.processBlock (buffer, midi);
+        midi.clear();
+        for (int i = 0; i < kRenderBlock; ++i)
+            for (int c = 0; c < 2; ++c)
+                out.push_back (buffer.getSample (c, i));
+    }
+    plugin.releaseResources();
+    return out;
+}
+
+void toLittleEndian (std::vector<float>& samples)
+{
+    for (auto& x : samples)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        bits = juce::ByteOrder::swapIfBigEndian (bits);
+        std::memcpy (&x, &bits, sizeof bits);
+    }
+}
+
+class RenderedModule : public HostedModule
+{
+public:
+    void TestBody() override
+    {
+        auto rendered = renderThrough (*plugin, model.parameterCount);
+        for (size_t i = 0; i < rendered.size(); ++i)
+            ASSERT_TRUE (std::isfinite (rendered[i])) << "sample " << i;
+
+        if (renderToWrite != juce::File())
+        {
+            toLittleEndian (rendered);
+            ASSERT_TRUE (renderToWrite.replaceWithData (rendered.data(), rendered.size() * sizeof (float)))
+                << "cannot write " << renderToWrite.getFullPathName();
+            std::cout << "Wrote " << rendered.size() << " samples to " << renderToWrite.getFullPathName() << std::endl;
+            return;
+        }
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (renderToCompare.loadFileAsData (bytes)) << "cannot read " << renderToCompare.getFullPathName();
+        ASSERT_EQ (bytes.getSize(), rendered.size() * sizeof (float)) << "the reference holds another render";
+        std::vector<float> reference (rendered.size());
+        std::memcpy (reference.data(), bytes.getData(), bytes.getSize());
+        toLittleEndian (reference);
+
+        double maxDifference = 0.0, referenceEnergy = 0.0;
+        size_t worst = 0;
+        for (size_t i = 0; i < rendered.size(); ++i)
+        {
+            const double d = std::abs ((double) rendered[i] - (double) reference[i]);
+            if (! (d <= maxDifference))
+            {
+                maxDifference = d;
+                worst = i;
+            }
+            referenceEnergy += (double) reference[i] * reference[i];
+        }
+        std::cout << "Render of product " << productId << ": " << rendered.size()
+                  << " samples, max abs difference to the reference " << maxDifference
+                  << " (sample " << worst << ")" << std::endl;
+        RecordProperty ("max_abs_difference", juce::String (maxDifference, 12).toStdString());
+        EXPECT_GT (referenceEnergy, 1e-3) << "the reference render is silent";
+        EXPECT_LE (maxDifference, kRenderTolerance) << "frame " << worst / 2 << ", channel " << worst % 2
+            << ": " << rendered[worst] << " against " << reference[worst];
+    }
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
@@ -181,7 +335,16 @@ int main (int argc, char** argv)
             modulePath = juce::File (juce::String::fromUTF8 (argv[i + 1]));
         else if (juce::String (argv[i]) == "--product")
             productId = juce::String (argv[i + 1]).getIntValue();
+        else if (juce::String (argv[i]) == "--write-render")
+            renderToWrite = juce::File (juce::String::fromUTF8 (argv[i + 1]));
+        else if (juce::String (argv[i]) == "--compare-render")
+            renderToCompare = juce::File (juce::String::fromUTF8 (argv[i + 1]));
     }
+    // The render test exists only when asked for, so a plain run is the same set of tests.
+    if (renderToWrite != juce::File() || renderToCompare != juce::File())
+        ::testing::RegisterTest ("HostedModule", renderToWrite != juce::File() ? "WritesRender" : "RenderMatchesReference",
+                                 nullptr, nullptr, __FILE__, __LINE__,
+                                 []() -> HostedModule* { return new RenderedModule(); });
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
