@@ -217,9 +217,11 @@ function(tev_add_product product_id)
     target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
     if(MINGW)
         # The wrappers link tev_juce through the shared code library, which does not hand its
-        # link options on: static runtimes here too (see tev_add_juce_library).
+        # link options on: static runtimes here too (see tev_add_juce_library). A release
+        # module ships without its symbol table.
         foreach(format IN LISTS formats)
-            target_link_options(${target}_${format} PRIVATE -static -static-libgcc -static-libstdc++)
+            target_link_options(${target}_${format} PRIVATE
+                -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
         endforeach()
     endif()
     set(TEV_PRODUCT_TARGET ${target} PARENT_SCOPE)
