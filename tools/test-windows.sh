@@ -22,10 +22,10 @@ fail() {
 [ $# -ge 1 ] || fail "usage: $me <Linux build dir, e.g. build>"
 linux_dir=$1
 win_dir=${TEV_WINDOWS_BUILD_DIR:-build-win}
-jobs=${TEV_JOBS:-$(nproc)}
 for tool in $triple-objdump wine wineboot wineserver winepath cmake; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool not found; run tools/deps-windows.sh"
 done
+jobs=${TEV_JOBS:-$(nproc)}
 [ -f "$win_dir/CMakeCache.txt" ] || fail "no Windows build in $win_dir; run tools/build-windows.sh"
 [ -f "$linux_dir/CMakeCache.txt" ] || fail "no Linux build in $linux_dir; run tools/bootstrap.sh"
 
