@@ -84,6 +84,21 @@ private:
     std::unique_ptr<juce::InputStream> source;
 };
 
+// Whether an AIFF marker or comment chunk, whose reading stands at its count, has room for the
+// entries it counts: at least 8 bytes each. JUCE's reader walks the count it is given, past the
+// chunk and the file, and files its entries one by one: 49 bytes counting 43,000 comments kept
+// an import busy for most of a second.
+bool aiffEntriesFitInChunk (juce::InputStream& in, const juce::String& chunkId, juce::int64 length)
+{
+    if (chunkId != "MARK" && chunkId != "COMT")
+        return true;
+    // Even an empty chunk has its count; without one the reader takes the next chunk's bytes.
+    unsigned char count[2] {};
+    if (length < 2 || in.read (count, 2) != 2)
+        return false;
+    return 2 + 8 * (juce::int64) ((count[0] << 8) | count[1]) <= length;
+}
+
 // Whether every chunk of a WAV or AIFF file fits in the file (other files pass). JUCE's readers
 // allocate and walk each metadata chunk by the length its header claims: a file of a hundred
 // bytes claiming a loop chunk of half a gigabyte kept the import busy for seconds and could
@@ -96,14 +111,14 @@ bool chunksFitInFile (juce::InputStream& in)
         return true;
     const auto id = juce::String (header, 4);
     const auto form = juce::String (header + 8, 4);
-    bool bigEndian;
+    bool bigEndian, aiff = false;
     const char* dataChunk;
     if ((id == "RIFF" || id == "RF64") && form == "WAVE")
         bigEndian = false, dataChunk = "data";
     else if (id == "RIFX" && form == "WAVE")
         bigEndian = true, dataChunk = "data";
     else if (id == "FORM" && (form == "AIFF" || form == "AIFC"))
-        bigEndian = true, dataChunk = "SSND";
+        bigEndian = true, aiff = true, dataChunk = "SSND";
     else
         return true;
 
@@ -118,6 +133,8 @@ bool chunksFitInFile (juce::InputStream& in)
         const juce::int64 end = position + 8 + length;
         if (end > total)
             return juce::String (chunk, 4) == dataChunk;
+        if (aiff && ! aiffEntriesFitInChunk (in, juce::String (chunk, 4), length))
+            return false;
         position = end + (length & 1);  // chunks are padded to an even length
     }
     return true;

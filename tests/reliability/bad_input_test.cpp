@@ -240,3 +240,68 @@ TEST (BadImpulse, ChunkLongerThanTheFileIsRefused)
     file.deleteFile();
 }
 } // namespace
+// An AIFF marker or comment chunk counting more entries than it has room for: JUCE's reader
+// walks the count past the chunk and the file (found by the impulse fuzzer: a 49-byte file
+// counting 43,433 comments kept the import busy for most of a second). Such a file is refused,
+// as is a marker chunk too short for its count; honest chunks load.
+TEST (BadImpulse, AiffMarkersOrCommentsBeyondTheirChunkAreRefused)
+{
+    const auto aiff = [] (const char* chunkId, int count, int bodyBytes) {
+        juce::MemoryOutputStream out;
+        out.write ("FORM", 4);
+        out.writeIntBigEndian (0);  // set below
+        out.write ("AIFF", 4);
+        if (chunkId != nullptr)
+        {
+            out.write (chunkId, 4);
+            out.writeIntBigEndian (bodyBytes);
+            if (bodyBytes >= 2)
+                out.writeShortBigEndian ((short) count);
+            for (int i = 2; i < bodyBytes; ++i)
+                out.writeByte (0);
+        }
+        out.write ("COMM", 4);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian (1);       // channels
+        out.writeIntBigEndian (64);        // frames
+        out.writeShortBigEndian (16);      // bits
+        const unsigned char rate48k[10] = { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 };
+        out.write (rate48k, 10);
+        out.write ("SSND", 4);
+        out.writeIntBigEndian (8 + 64 * 2);
+        out.writeIntBigEndian (0);
+        out.writeIntBigEndian (0);
+        for (int i = 0; i < 64; ++i)
+            out.writeShortBigEndian ((short) (i == 0 ? 20000 : -3000 / i));
+        auto bytes = out.getMemoryBlock();
+        const auto formLength = juce::ByteOrder::swapIfLittleEndian ((uint32_t) bytes.getSize() - 8);
+        bytes.copyFrom (&formLength, 4, 4);
+        return bytes;
+    };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "26-byte comment chunk counting 43433 comments", aiff ("COMT", (short) 43433, 26), false },
+        { "marker chunk counting 3 markers in 18 bytes", aiff ("MARK", 3, 18), false },
+        { "empty marker chunk", aiff ("MARK", 0, 0), false },
+        { "one comment with an empty text", aiff ("COMT", 1, 10), true },
+        { "two markers with empty names", aiff ("MARK", 2, 18), true },
+        { "no metadata", aiff (nullptr, 0, 0), true },
+    };
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_markers", ".aiff");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        tev::Processor processor (53);
+        processor.prepareToPlay (48000.0, 64);
+        const auto outcome = tev::importImpulseResponse (processor, file);
+        EXPECT_EQ (outcome.failed, ! c.accepted);
+        EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
+    }
+    file.deleteFile();
+}
