@@ -144,6 +144,11 @@ bool isPcmFormat (const juce::String& formatName)
 {
     return formatName == "WAV file" || formatName == "AIFF file";
 }
+
+bool isReadableSampleSize (unsigned int bits)
+{
+    return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
+}
 } // namespace
 
 FileActionOutcome savePreset (Processor& processor, const juce::File& chosen)
@@ -190,6 +195,12 @@ FileActionOutcome importImpulseResponse (Processor& processor, const juce::File&
         return impulseFailed();
 
     if (reader->numChannels > kMaxImportChannels)
+        return impulseFailed();
+    // JUCE's WAV and AIFF readers walk the sample data a whole number of frames at a time
+    // through a buffer of 5760 bytes: a frame larger than that is read as nothing, for ever (a
+    // 58-channel AIFF of 9232-bit samples hung the import). Sizes they cannot read are refused;
+    // at most 256 channels of at most 64 bits always fit.
+    if (isPcmFormat (reader->getFormatName()) && ! isReadableSampleSize (reader->bitsPerSample))
         return impulseFailed();
     const int64_t frames = std::min<int64_t> (reader->lengthInSamples, kMaxImportFrames);
     const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);

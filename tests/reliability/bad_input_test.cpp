@@ -243,10 +243,11 @@ TEST (BadImpulse, ChunkLongerThanTheFileIsRefused)
 // An AIFF marker or comment chunk counting more entries than it has room for: JUCE's reader
 // walks the count past the chunk and the file (found by the impulse fuzzer: a 49-byte file
 // counting 43,433 comments kept the import busy for most of a second). Such a file is refused,
-// as is a marker chunk too short for its count; honest chunks load.
-TEST (BadImpulse, AiffMarkersOrCommentsBeyondTheirChunkAreRefused)
+// as is a marker chunk too short for its count; honest chunks load. So are sample sizes the
+// reader cannot walk.
+TEST (BadImpulse, AiffMarkersCommentsOrSampleSizesTheReaderCannotWalkAreRefused)
 {
-    const auto aiff = [] (const char* chunkId, int count, int bodyBytes) {
+    const auto aiff = [] (const char* chunkId, int count, int bodyBytes, int channels = 1, int bits = 16) {
         juce::MemoryOutputStream out;
         out.write ("FORM", 4);
         out.writeIntBigEndian (0);  // set below
@@ -262,17 +263,22 @@ TEST (BadImpulse, AiffMarkersOrCommentsBeyondTheirChunkAreRefused)
         }
         out.write ("COMM", 4);
         out.writeIntBigEndian (18);
-        out.writeShortBigEndian (1);       // channels
+        out.writeShortBigEndian ((short) channels);
         out.writeIntBigEndian (64);        // frames
-        out.writeShortBigEndian (16);      // bits
+        out.writeShortBigEndian ((short) bits);
         const unsigned char rate48k[10] = { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 };
         out.write (rate48k, 10);
         out.write ("SSND", 4);
-        out.writeIntBigEndian (8 + 64 * 2);
+        const int dataBytes = 64 * channels * ((bits + 7) / 8);
+        out.writeIntBigEndian (8 + dataBytes);
         out.writeIntBigEndian (0);
         out.writeIntBigEndian (0);
-        for (int i = 0; i < 64; ++i)
-            out.writeShortBigEndian ((short) (i == 0 ? 20000 : -3000 / i));
+        if (channels == 1 && bits == 16)
+            for (int i = 0; i < 64; ++i)
+                out.writeShortBigEndian ((short) (i == 0 ? 20000 : -3000 / i));
+        else
+            for (int i = 0; i < dataBytes; ++i)
+                out.writeByte ((char) (i % 5));
         auto bytes = out.getMemoryBlock();
         const auto formLength = juce::ByteOrder::swapIfLittleEndian ((uint32_t) bytes.getSize() - 8);
         bytes.copyFrom (&formLength, 4, 4);
@@ -291,6 +297,11 @@ TEST (BadImpulse, AiffMarkersOrCommentsBeyondTheirChunkAreRefused)
         { "one comment with an empty text", aiff ("COMT", 1, 10), true },
         { "two markers with empty names", aiff ("MARK", 2, 18), true },
         { "no metadata", aiff (nullptr, 0, 0), true },
+        // Sample sizes JUCE's reader cannot walk: a frame of 66932 bytes was read as nothing
+        // for ever (found by the impulse fuzzer), and 12-bit frames are read at the wrong size.
+        { "58 channels of 9232-bit samples", aiff (nullptr, 0, 0, 58, 9232), false },
+        { "12-bit samples", aiff (nullptr, 0, 0, 2, 12), false },
+        { "two channels of 24-bit samples", aiff (nullptr, 0, 0, 2, 24), true },
     };
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_markers", ".aiff");
     for (const auto& c : cases)
