@@ -224,6 +224,13 @@ function(tev_add_product product_id)
                 -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
         endforeach()
     endif()
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+        # JUCE links plug-in modules with --no-undefined; a sanitized module takes the
+        # sanitizer runtime from the executable that loads it, as clang intends.
+        foreach(format IN LISTS formats)
+            target_link_options(${target}_${format} PRIVATE -Wl,-z,undefs)
+        endforeach()
+    endif()
     set(TEV_PRODUCT_TARGET ${target} PARENT_SCOPE)
     set(TEV_PRODUCT_NAME "${product_name}" PARENT_SCOPE)
 endfunction()
