@@ -18,6 +18,31 @@ juce::MemoryBlock stateOf (tev::Processor& p)
     return blob;
 }
 
+// Imports each file into a fresh cabinet: an accepted one installs its 64 frames, a refused one
+// fails and installs nothing.
+struct ImportCase
+{
+    const char* what;
+    juce::MemoryBlock bytes;
+    bool accepted;
+};
+
+void expectImports (const char* extension, const std::vector<ImportCase>& cases)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_import", extension);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        tev::Processor processor (53);
+        processor.prepareToPlay (48000.0, 64);
+        const auto outcome = tev::importImpulseResponse (processor, file);
+        EXPECT_EQ (outcome.failed, ! c.accepted);
+        EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
+    }
+    file.deleteFile();
+}
+
 // A plate state that sets decay to 7 s, with `tail` spliced into the text just before its end.
 juce::MemoryBlock plateStateWith (const std::string& tail)
 {
@@ -214,30 +239,12 @@ TEST (BadImpulse, ChunkLongerThanTheFileIsRefused)
         bytes.copyFrom (&riffLength, 4, 4);
         return bytes;
     };
-    struct Case
-    {
-        const char* what;
-        juce::MemoryBlock bytes;
-        bool accepted;
-    };
-    const Case cases[] = {
+    expectImports (".wav", {
         { "loop chunk claiming 512 MiB", wav (0x20000000u, 36, 64, 64), false },
         { "loop chunk claiming 4 GiB", wav (0xfffffff0u, 36, 64, 64), false },
         { "honest loop chunk", wav (36, 36, 64, 64), true },
         { "no loop chunk", wav (0, 0, 64, 64), true },
-    };
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_chunks", ".wav");
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
-        tev::Processor processor (53);
-        processor.prepareToPlay (48000.0, 64);
-        const auto outcome = tev::importImpulseResponse (processor, file);
-        EXPECT_EQ (outcome.failed, ! c.accepted);
-        EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
-    }
-    file.deleteFile();
+    });
 }
 } // namespace
 // An AIFF marker or comment chunk counting more entries than it has room for: JUCE's reader
@@ -284,13 +291,7 @@ TEST (BadImpulse, AiffMarkersCommentsOrSampleSizesTheReaderCannotWalkAreRefused)
         bytes.copyFrom (&formLength, 4, 4);
         return bytes;
     };
-    struct Case
-    {
-        const char* what;
-        juce::MemoryBlock bytes;
-        bool accepted;
-    };
-    const Case cases[] = {
+    expectImports (".aiff", {
         { "26-byte comment chunk counting 43433 comments", aiff ("COMT", (short) 43433, 26), false },
         { "marker chunk counting 3 markers in 18 bytes", aiff ("MARK", 3, 18), false },
         { "empty marker chunk", aiff ("MARK", 0, 0), false },
@@ -302,17 +303,5 @@ TEST (BadImpulse, AiffMarkersCommentsOrSampleSizesTheReaderCannotWalkAreRefused)
         { "58 channels of 9232-bit samples", aiff (nullptr, 0, 0, 58, 9232), false },
         { "12-bit samples", aiff (nullptr, 0, 0, 2, 12), false },
         { "two channels of 24-bit samples", aiff (nullptr, 0, 0, 2, 24), true },
-    };
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_markers", ".aiff");
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
-        tev::Processor processor (53);
-        processor.prepareToPlay (48000.0, 64);
-        const auto outcome = tev::importImpulseResponse (processor, file);
-        EXPECT_EQ (outcome.failed, ! c.accepted);
-        EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
-    }
-    file.deleteFile();
+    });
 }
