@@ -111,9 +111,9 @@ private:
     int countdown = 0;
 };
 
-// e^t for |t| <= 0.35: Taylor series to t^13 (truncation error below 1e-17), in Estrin's form
-// with 1 + t added last so that rounding stays below one ulp.
-inline double expKernel (double t) noexcept
+// e^t - 1 for |t| <= 0.35: Taylor series to t^13 (truncation error below 1e-17), in Estrin's
+// form, without the leading 1 so that small arguments keep their full relative precision.
+inline double expMinusOneKernel (double t) noexcept
 {
     const double t2 = t * t;
     const double t4 = t2 * t2;
@@ -124,7 +124,13 @@ inline double expKernel (double t) noexcept
     const double p1011 = 1.0 / 3628800 + t * (1.0 / 39916800);
     const double p1213 = 1.0 / 479001600 + t * (1.0 / 6227020800.0);
     const double rest = (p23 + t2 * p45) + t4 * ((p67 + t2 * p89) + t4 * (p1011 + t2 * p1213));
-    return 1.0 + (t + t2 * rest);
+    return t + t2 * rest;
+}
+
+// e^t for |t| <= 0.35, with 1 added last so that rounding stays below one ulp.
+inline double expKernel (double t) noexcept
+{
+    return 1.0 + expMinusOneKernel (t);
 }
 
 // 2^k for integral k in [-1022, 1023].

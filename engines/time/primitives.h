@@ -83,22 +83,6 @@ struct NoiseGenerator
     }
 };
 
-// e^t - 1 for |t| <= 0.35: the series of expKernel without its leading 1, so that small
-// arguments keep their full relative precision.
-inline double expMinusOneKernel (double t) noexcept
-{
-    const double t2 = t * t;
-    const double t4 = t2 * t2;
-    const double p23 = 1.0 / 2 + t * (1.0 / 6);
-    const double p45 = 1.0 / 24 + t * (1.0 / 120);
-    const double p67 = 1.0 / 720 + t * (1.0 / 5040);
-    const double p89 = 1.0 / 40320 + t * (1.0 / 362880);
-    const double p1011 = 1.0 / 3628800 + t * (1.0 / 39916800);
-    const double p1213 = 1.0 / 479001600 + t * (1.0 / 6227020800.0);
-    const double rest = (p23 + t2 * p45) + t4 * ((p67 + t2 * p89) + t4 * (p1011 + t2 * p1213));
-    return t + t2 * rest;
-}
-
 // tanh in double within a few ulps of std::tanh (so the float it rounds to is the same but for
 // rare near-ties): m / (m + 2) with m = e^2a - 1, a = |x|, taken from the series near zero (no
 // cancellation) and from e^2a beyond. Both are evaluated and one selected, without a branch
