@@ -26,14 +26,7 @@ float tanhOf (float x) { return static_cast<float> (std::tanh (static_cast<doubl
 
 TEST (TimeEchoes, MatchStraightforwardEvaluation)
 {
-    struct Case
-    {
-        int productId;
-        double rate, seconds;
-        Motion motion;
-        Params fixed;
-    };
-    const Case cases[] = {
+    expectMatchesReference ({
         { 36, 48000.0, 3.0, Motion::fixed, defaultsOf (36) },
         { 36, 44100.0, 4.0, Motion::gliding, defaultsOf (36) },
         { 36, 96000.0, 3.0, Motion::stepped, defaultsOf (36) },
@@ -46,14 +39,7 @@ TEST (TimeEchoes, MatchStraightforwardEvaluation)
         { 39, 48000.0, 3.0, Motion::fixed, defaultsOf (39) },
         { 39, 44100.0, 4.0, Motion::gliding, defaultsOf (39) },
         { 39, 96000.0, 3.0, Motion::stepped, defaultsOf (39) },
-    };
-    for (const Case& c : cases)
-    {
-        const float worst = worstDifferenceFromReference (c.productId, c.rate, c.seconds, c.motion, c.fixed);
-        EXPECT_LE (worst, 1e-6f) << "model " << c.productId << " at " << c.rate << " motion " << static_cast<int> (c.motion);
-        RecordProperty ("worst difference, model " + std::to_string (c.productId) + " at " + std::to_string (static_cast<int> (c.rate)),
-                        ::testing::PrintToString (worst));
-    }
+    });
 }
 
 // Tape echo without wow: the line takes tanh (a k) / k of an impulse of height a (k = 3 age + 1),

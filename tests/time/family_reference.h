@@ -6,6 +6,8 @@
 
 #include "core/catalog.h"
 
+#include "tests/time/reference_line.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,40 +107,9 @@ public:
 private:
     static constexpr double pi = 3.14159265358979323846;
 
-    struct Line
-    {
-        std::vector<float> buf;
-        int w = 0;
+    using Line = ReferenceLine;
 
-        float read (double d) const
-        {
-            const int n = static_cast<int> (buf.size());
-            const double dd = std::min (static_cast<double> (n - 2), std::max (1.0, d));
-            double pos = w - dd;
-            if (pos < 0)
-                pos += n;
-            if (pos >= n)
-                return buf[0];
-            const int i0 = static_cast<int> (std::trunc (pos));
-            const float frac = static_cast<float> (pos - i0);
-            const int i1 = i0 + 1 == n ? 0 : i0 + 1;
-            return buf[static_cast<std::size_t> (i0)] + (buf[static_cast<std::size_t> (i1)] - buf[static_cast<std::size_t> (i0)]) * frac;
-        }
-
-        void write (float x)
-        {
-            buf[static_cast<std::size_t> (w)] = x;
-            w = w + 1 == static_cast<int> (buf.size()) ? 0 : w + 1;
-        }
-    };
-
-    float ap (int k, double d, float g, float x)
-    {
-        const float val = lines[k].read (d);
-        const float y = val - g * x;
-        lines[k].write (x + g * y);
-        return y;
-    }
+    float ap (int k, double d, float g, float x) { return referenceAllPass (lines[k], d, g, x); }
 
     float lowPass (int k, float x, float c)
     {

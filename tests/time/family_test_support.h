@@ -192,6 +192,28 @@ inline float worstDifferenceFromReference (int productId, double rate, double se
     return worst;
 }
 
+// One render of the tables that check each model against the straightforward evaluation.
+struct ReferenceCase
+{
+    int productId;
+    double rate, seconds;
+    Motion motion;
+    Params fixed;
+};
+
+// Every case stays within 1e-6 of the reference; its worst difference is recorded as a test
+// property.
+inline void expectMatchesReference (const std::vector<ReferenceCase>& cases)
+{
+    for (const ReferenceCase& c : cases)
+    {
+        const float worst = worstDifferenceFromReference (c.productId, c.rate, c.seconds, c.motion, c.fixed);
+        EXPECT_LE (worst, 1e-6f) << "model " << c.productId << " at " << c.rate << " motion " << static_cast<int> (c.motion);
+        ::testing::Test::RecordProperty ("worst difference, model " + std::to_string (c.productId) + " at " + std::to_string (static_cast<int> (c.rate)),
+                                         ::testing::PrintToString (worst));
+    }
+}
+
 // Decay in dB per second of the output energy between two windows after a burst.
 inline double measuredDecayDbPerSecond (int productId, const Params& p, double rate, double fromSeconds, double toSeconds)
 {

@@ -43,14 +43,7 @@ double powerAt (const std::vector<float>& x, std::size_t from, std::size_t count
 
 TEST (TimeFiltersAmplitude, MatchStraightforwardEvaluation)
 {
-    struct Case
-    {
-        int productId;
-        double rate, seconds;
-        Motion motion;
-        Params fixed;
-    };
-    const Case cases[] = {
+    expectMatchesReference ({
         { 43, 48000.0, 3.0, Motion::fixed, defaultsOf (43) },
         { 43, 44100.0, 4.0, Motion::gliding, defaultsOf (43) },
         { 43, 96000.0, 3.0, Motion::stepped, paramsOf (43, { { "spread", 180.0f } }) },
@@ -63,14 +56,7 @@ TEST (TimeFiltersAmplitude, MatchStraightforwardEvaluation)
         { 48, 48000.0, 3.0, Motion::fixed, paramsOf (48, { { "ring", 0.3f }, { "stereo", 20.0f } }) },
         { 48, 44100.0, 4.0, Motion::gliding, defaultsOf (48) },
         { 48, 96000.0, 3.0, Motion::stepped, defaultsOf (48) },
-    };
-    for (const Case& c : cases)
-    {
-        const float worst = worstDifferenceFromReference (c.productId, c.rate, c.seconds, c.motion, c.fixed);
-        EXPECT_LE (worst, 1e-6f) << "model " << c.productId << " at " << c.rate << " motion " << static_cast<int> (c.motion);
-        RecordProperty ("worst difference, model " + std::to_string (c.productId) + " at " + std::to_string (static_cast<int> (c.rate)),
-                        ::testing::PrintToString (worst));
-    }
+    });
 }
 
 // Depth 0 fixes every all-pass at the centre: a = (1 - t) / (1 + t), t = tan (pi centre / fs).

@@ -19,14 +19,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 TEST (TimeModulation, MatchStraightforwardEvaluation)
 {
-    struct Case
-    {
-        int productId;
-        double rate, seconds;
-        Motion motion;
-        Params fixed;
-    };
-    const Case cases[] = {
+    expectMatchesReference ({
         { 41, 48000.0, 3.0, Motion::fixed, defaultsOf (41) },
         { 41, 44100.0, 4.0, Motion::gliding, defaultsOf (41) },
         { 41, 96000.0, 2.0, Motion::stepped, defaultsOf (41) },
@@ -39,14 +32,7 @@ TEST (TimeModulation, MatchStraightforwardEvaluation)
         { 47, 48000.0, 3.0, Motion::fixed, defaultsOf (47) },
         { 47, 44100.0, 4.0, Motion::gliding, defaultsOf (47) },
         { 47, 192000.0, 2.0, Motion::stepped, defaultsOf (47) },
-    };
-    for (const Case& c : cases)
-    {
-        const float worst = worstDifferenceFromReference (c.productId, c.rate, c.seconds, c.motion, c.fixed);
-        EXPECT_LE (worst, 1e-6f) << "model " << c.productId << " at " << c.rate << " motion " << static_cast<int> (c.motion);
-        RecordProperty ("worst difference, model " + std::to_string (c.productId) + " at " + std::to_string (static_cast<int> (c.rate)),
-                        ::testing::PrintToString (worst));
-    }
+    });
 }
 
 // One voice is centred and reads the left input only: both outputs carry the left input's

@@ -3,6 +3,8 @@
 // coefficient evaluated by std::exp / std::pow / std::sin on every frame and no shared code
 // with the engine. The engine's fast path is checked against it.
 
+#include "tests/time/reference_line.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -134,40 +136,9 @@ public:
     float state (int k) const { return k == 0 ? f0 : f1; }
 
 private:
-    struct Line
-    {
-        std::vector<float> buf;
-        int w = 0;
+    using Line = ReferenceLine;
 
-        float read (double d) const
-        {
-            const int n = static_cast<int> (buf.size());
-            const double dd = std::min (static_cast<double> (n - 2), std::max (1.0, d));
-            double pos = w - dd;
-            if (pos < 0)
-                pos += n;
-            if (pos >= n)
-                return buf[0];
-            const int i0 = static_cast<int> (std::trunc (pos));
-            const float frac = static_cast<float> (pos - i0);
-            const int i1 = i0 + 1 == n ? 0 : i0 + 1;
-            return buf[i0] + (buf[i1] - buf[i0]) * frac;
-        }
-
-        void write (float x)
-        {
-            buf[w] = x;
-            w = w + 1 == static_cast<int> (buf.size()) ? 0 : w + 1;
-        }
-    };
-
-    float ap (int k, double d, float g, float x)
-    {
-        const float v = lines[k].read (d);
-        const float y = v - g * x;
-        lines[k].write (x + g * y);
-        return y;
-    }
+    float ap (int k, double d, float g, float x) { return referenceAllPass (lines[k], d, g, x); }
 
     double fs = 48000.0;
     Line lines[24];

@@ -25,26 +25,23 @@ double coefficientOf (double corner, double rate)
 
 TEST (TimeReverbs, MatchStraightforwardEvaluation)
 {
-    struct Case
-    {
-        int productId;
-        double rate, seconds;
-        Motion motion;
-    };
-    const Case cases[] = {
-        { 31, 48000.0, 3.0, Motion::fixed },   { 31, 44100.0, 4.0, Motion::gliding }, { 31, 96000.0, 2.0, Motion::stepped },
-        { 33, 48000.0, 3.0, Motion::fixed },   { 33, 44100.0, 4.0, Motion::gliding }, { 33, 8000.0, 6.0, Motion::stepped },
-        { 34, 48000.0, 3.0, Motion::fixed },   { 34, 44100.0, 4.0, Motion::gliding }, { 34, 192000.0, 1.0, Motion::stepped },
-        { 35, 48000.0, 3.0, Motion::fixed },   { 35, 44100.0, 4.0, Motion::gliding }, { 35, 96000.0, 2.0, Motion::stepped },
-        { 40, 48000.0, 3.0, Motion::fixed },   { 40, 44100.0, 4.0, Motion::gliding }, { 40, 48000.0, 4.0, Motion::stepped },
-    };
-    for (const Case& c : cases)
-    {
-        const float worst = worstDifferenceFromReference (c.productId, c.rate, c.seconds, c.motion, defaultsOf (c.productId));
-        EXPECT_LE (worst, 1e-6f) << "model " << c.productId << " at " << c.rate << " motion " << static_cast<int> (c.motion);
-        RecordProperty ("worst difference, model " + std::to_string (c.productId) + " at " + std::to_string (static_cast<int> (c.rate)),
-                        ::testing::PrintToString (worst));
-    }
+    expectMatchesReference ({
+        { 31, 48000.0, 3.0, Motion::fixed, defaultsOf (31) },
+        { 31, 44100.0, 4.0, Motion::gliding, defaultsOf (31) },
+        { 31, 96000.0, 2.0, Motion::stepped, defaultsOf (31) },
+        { 33, 48000.0, 3.0, Motion::fixed, defaultsOf (33) },
+        { 33, 44100.0, 4.0, Motion::gliding, defaultsOf (33) },
+        { 33, 8000.0, 6.0, Motion::stepped, defaultsOf (33) },
+        { 34, 48000.0, 3.0, Motion::fixed, defaultsOf (34) },
+        { 34, 44100.0, 4.0, Motion::gliding, defaultsOf (34) },
+        { 34, 192000.0, 1.0, Motion::stepped, defaultsOf (34) },
+        { 35, 48000.0, 3.0, Motion::fixed, defaultsOf (35) },
+        { 35, 44100.0, 4.0, Motion::gliding, defaultsOf (35) },
+        { 35, 96000.0, 2.0, Motion::stepped, defaultsOf (35) },
+        { 40, 48000.0, 3.0, Motion::fixed, defaultsOf (40) },
+        { 40, 44100.0, 4.0, Motion::gliding, defaultsOf (40) },
+        { 40, 48000.0, 4.0, Motion::stepped, defaultsOf (40) },
+    });
 }
 
 // An impulse on the left passes the input diffuser (its immediate output is -g) into every even
