@@ -2,7 +2,7 @@
 // processor runs it: BM_Model/<id> at the default parameters, BM_ModelMoving/<id> with every
 // parameter moving on every frame. frame_time is CPU time per frame.
 
-#include "core/catalog.h"
+#include "bench/time/time_bench_support.h"
 #include "engines/time/time_engine.h"
 
 #include <benchmark/benchmark.h>
@@ -10,46 +10,19 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
-constexpr int kFrames = 4800;
+using namespace timebench;
 
-struct ScopedFlushToZero
-{
-    unsigned int saved = _mm_getcsr();
-    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
-    ~ScopedFlushToZero() { _mm_setcsr (saved); }
-};
-
-std::vector<float> noiseBlock (uint32_t seed)
-{
-    std::vector<float> v (2 * kFrames);
-    for (float& x : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float> (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
-    return v;
-}
-
-std::array<float, tev::kMaxParameters> defaultsOf (int productId)
-{
-    tev::ModelDescriptor d {};
-    tev::describeTimeModel (productId, d);
-    std::array<float, tev::kMaxParameters> p {};
-    for (int k = 0; k < d.parameterCount; ++k)
-        p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
-    return p;
-}
+constexpr double kRate = 48000.0;
 
 void BM_Model (benchmark::State& state)
 {
     ScopedFlushToZero ftz;
     const int id = static_cast<int> (state.range (0));
     tevsuite::TimeEngine engine (id);
-    engine.prepare (48000.0);
+    engine.prepare (kRate);
     const auto p = defaultsOf (id);
     const std::vector<float> in = noiseBlock (static_cast<uint32_t> (id));
     // One second first, so the tails and the delay lines are in use.
@@ -70,9 +43,7 @@ void BM_Model (benchmark::State& state)
             benchmark::DoNotOptimize (r);
         }
     }
-    const double frames = static_cast<double> (state.iterations()) * kFrames;
-    state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerFrame (state, kRate);
 }
 BENCHMARK (BM_Model)->DenseRange (31, 48);
 
@@ -83,7 +54,7 @@ void BM_ModelMoving (benchmark::State& state)
     ScopedFlushToZero ftz;
     const int id = static_cast<int> (state.range (0));
     tevsuite::TimeEngine engine (id);
-    engine.prepare (48000.0);
+    engine.prepare (kRate);
     tev::ModelDescriptor d {};
     tev::describeTimeModel (id, d);
     auto p = defaultsOf (id);
@@ -109,9 +80,7 @@ void BM_ModelMoving (benchmark::State& state)
             benchmark::DoNotOptimize (r);
         }
     }
-    const double frames = static_cast<double> (state.iterations()) * kFrames;
-    state.SetItemsProcessed (static_cast<int64_t> (frames));
-    state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerFrame (state, kRate);
 }
 BENCHMARK (BM_ModelMoving)->DenseRange (31, 48);
 } // namespace

@@ -1,5 +1,6 @@
 // Plate engine cost per stereo frame, with flush-to-zero set as the processor runs it.
 
+#include "bench/time/time_bench_support.h"
 #include "core/catalog.h"
 #include "core/engine.h"
 #include "engines/time/time_engine.h"
@@ -9,49 +10,10 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-#include <xmmintrin.h>
 
 namespace
 {
-constexpr int kFrames = 4800;
-
-struct ScopedFlushToZero
-{
-    unsigned int saved = _mm_getcsr();
-    ScopedFlushToZero() { _mm_setcsr (saved | 0x8040u); }
-    ~ScopedFlushToZero() { _mm_setcsr (saved); }
-};
-
-std::vector<float> noiseBlock (uint32_t seed)
-{
-    std::vector<float> v (2 * kFrames);
-    for (float& x : v)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        x = static_cast<float> (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
-    return v;
-}
-
-std::array<float, tev::kMaxParameters> plateDefaults()
-{
-    tev::ModelDescriptor d {};
-    tev::describeTimeModel (32, d);
-    std::array<float, tev::kMaxParameters> p {};
-    for (int k = 0; k < d.parameterCount; ++k)
-        p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
-    return p;
-}
-
-void reportPerFrame (benchmark::State& state, double sampleRate)
-{
-    const double frames = static_cast<double> (state.iterations()) * kFrames;
-    state.SetItemsProcessed (static_cast<int64_t> (frames));
-    // CPU time per stereo frame (printed with an SI prefix: 40n = 40 ns).
-    state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    // Seconds of audio rendered per second of processing (the real-time factor).
-    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
-}
+using namespace timebench;
 
 void BM_PlateDefaults (benchmark::State& state)
 {
@@ -59,7 +21,7 @@ void BM_PlateDefaults (benchmark::State& state)
     const double rate = static_cast<double> (state.range (0));
     tevsuite::TimeEngine engine (32);
     engine.prepare (rate);
-    const auto p = plateDefaults();
+    const auto p = defaultsOf (32);
     const std::vector<float> in = noiseBlock (1u);
     for (auto _ : state)
     {
@@ -84,7 +46,7 @@ void BM_PlateMovingParameters (benchmark::State& state)
     const double rate = 48000.0;
     tevsuite::TimeEngine engine (32);
     engine.prepare (rate);
-    auto p = plateDefaults();
+    auto p = defaultsOf (32);
     const float lo[7] = { 0.15f, 0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f };
     const float hi[7] = { 12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 1.0f };
     float step[7];
@@ -118,7 +80,7 @@ void BM_PlateThroughAdapter (benchmark::State& state)
     ScopedFlushToZero ftz;
     std::unique_ptr<tev::Engine> engine = tev::createEngine (32);
     engine->prepare (48000.0);
-    const auto p = plateDefaults();
+    const auto p = defaultsOf (32);
     const std::vector<float> in = noiseBlock (3u);
     for (auto _ : state)
     {
