@@ -26,20 +26,7 @@ public:
         if (! std::isfinite (sampleRate))
             sampleRate = 48000.0;
         fs = std::min (384000.0, std::max (8000.0, sampleRate));
-        for (int k = 0; k < 24; ++k)
-        {
-            double seconds = 0.06;
-            int extra = 16;
-            if (k < 2)
-                seconds = 2.2, extra = 256;
-            else if (k < 4)
-                seconds = 0.3, extra = 16;
-            else if (k < 12)
-                seconds = 0.4, extra = 256;
-            const int n = std::max (8, static_cast<int> (std::trunc (fs * seconds)) + extra);
-            lines[k].buf.assign (static_cast<std::size_t> (n), 0.0f);
-            lines[k].w = 0;
-        }
+        clearReferenceLines (lines, fs);
         f.fill (0.0f);
         for (auto& s : phaser)
             s.fill (0.0f);

@@ -37,6 +37,26 @@ struct ReferenceLine
     }
 };
 
+// The 24 lines of the time engine at rate fs, silent: two of 2.2 s, two of 0.3 s, eight of 0.4 s
+// and twelve of 60 ms, each with room to spare.
+inline void clearReferenceLines (ReferenceLine (&lines)[24], double fs)
+{
+    for (int k = 0; k < 24; ++k)
+    {
+        double seconds = 0.06;
+        int extra = 16;
+        if (k < 2)
+            seconds = 2.2, extra = 256;
+        else if (k < 4)
+            seconds = 0.3, extra = 16;
+        else if (k < 12)
+            seconds = 0.4, extra = 256;
+        const int n = std::max (8, static_cast<int> (std::trunc (fs * seconds)) + extra);
+        lines[k].buf.assign (static_cast<std::size_t> (n), 0.0f);
+        lines[k].w = 0;
+    }
+}
+
 // The Schroeder all-pass on a line: y = v - g x, and x + g y goes into the line.
 inline float referenceAllPass (ReferenceLine& line, double d, float g, float x)
 {
