@@ -3,6 +3,7 @@
 
 #include "core/file_actions.h"
 #include "tests/plugin/juce_environment.h"
+#include "tests/plugin/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,8 @@ struct ImportCase
 
 void expectImports (const char* extension, const std::vector<ImportCase>& cases)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_import", extension);
+    const tevtest::ScratchDirectory dir;
+    const auto file = dir / (juce::String ("input") + extension);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -40,7 +42,6 @@ void expectImports (const char* extension, const std::vector<ImportCase>& cases)
         EXPECT_EQ (outcome.failed, ! c.accepted);
         EXPECT_EQ (processor.cabinetImpulse.size(), c.accepted ? 64u : 0u);
     }
-    file.deleteFile();
 }
 
 // A plate state that sets decay to 7 s, with `tail` spliced into the text just before its end.
@@ -88,7 +89,8 @@ TEST (BadState, TextThatIsNotUtf8ChangesNothing)
 
 TEST (BadState, PresetFileThatIsNotUtf8IsTheWrongPreset)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_bad_utf8", ".tevpreset");
+    const tevtest::ScratchDirectory dir;
+    const auto file = dir / "input.tevpreset";
     for (const auto& [what, bytes] : kBrokenText)
     {
         SCOPED_TRACE (what);
@@ -101,7 +103,6 @@ TEST (BadState, PresetFileThatIsNotUtf8IsTheWrongPreset)
         EXPECT_EQ (outcome.title, "Wrong preset");
         EXPECT_EQ (stateOf (processor), before);
     }
-    file.deleteFile();
 }
 // A processing instruction followed by text inside an element made JUCE's parser loop for
 // ever (found by the state fuzzer); such a state or preset is refused at once.
@@ -116,11 +117,11 @@ TEST (BadState, ProcessingInstructionInsideTheStateIsRefused)
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (stateOf (processor), before);
 
-        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_pi", ".tevpreset");
+        const tevtest::ScratchDirectory dir;
+        const auto file = dir / "input.tevpreset";
         ASSERT_TRUE (file.replaceWithData (blob.getData(), blob.getSize()));
         EXPECT_EQ (tev::loadPreset (processor, file).title, "Wrong preset");
         EXPECT_EQ (stateOf (processor), before);
-        file.deleteFile();
     }
 }
 // Whatever a restore was given, the state written afterwards holds every parameter's value and
@@ -191,7 +192,8 @@ TEST (BadImpulse, FileWithThousandsOfChannelsIsRefused)
             out.writeByte ((char) (i % 7));
         return out.getMemoryBlock();
     };
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_channels", ".wav");
+    const tevtest::ScratchDirectory dir;
+    const auto file = dir / "input.wav";
     for (const auto& [channels, accepted] : std::vector<std::pair<int, bool>> { { 2114, false }, { 4000, false }, { 6, true } })
     {
         SCOPED_TRACE (channels);
@@ -203,7 +205,6 @@ TEST (BadImpulse, FileWithThousandsOfChannelsIsRefused)
         EXPECT_EQ (outcome.failed, ! accepted);
         EXPECT_EQ (processor.cabinetImpulse.empty(), ! accepted);
     }
-    file.deleteFile();
 }
 // A metadata chunk whose header claims more bytes than the file holds: JUCE's readers allocate
 // and walk it by the claimed length (found by the impulse fuzzer: a 133-byte file with a

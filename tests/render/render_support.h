@@ -4,6 +4,7 @@
 
 #include "core/processor.h"
 #include "tests/plugin/juce_environment.h"
+#include "tests/plugin/scratch_directory.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -12,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <set>
 #include <functional>
 #include <string>
 #include <sys/wait.h>
@@ -21,32 +20,7 @@
 
 namespace tevrendertest
 {
-// A fresh folder under the system's temporary folder, removed with its content at the end.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-        : directory (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_render_test", ""))
-    {
-        directory.createDirectory();
-    }
-    ~ScratchDirectory() { directory.deleteRecursively(); }
-
-    juce::File operator/ (const juce::String& name) const { return directory.getChildFile (name); }
-    const juce::File& get() const { return directory; }
-
-    // Every name in the folder, hidden ones included: a render must leave no temporary behind.
-    std::set<std::string> names() const
-    {
-        std::set<std::string> result;
-        for (const auto& entry : std::filesystem::directory_iterator (directory.getFullPathName().toStdString()))
-            result.insert (entry.path().filename().string());
-        return result;
-    }
-
-private:
-    juce::File directory;
-};
+using tevtest::ScratchDirectory;
 
 enum class Format { wav, aiff, flac };
 

@@ -4,6 +4,7 @@
 
 #include "core/processor.h"
 #include "tests/plugin/juce_environment.h"
+#include "tests/plugin/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -108,22 +109,4 @@ inline juce::MemoryBlock cabinetState (tev::Processor& p, const juce::String& im
         xml->setAttribute ("cabinetName", *name);
     return wrap (*xml);
 }
-
-// A fresh directory under the system's temporary folder, removed with its content at the end.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory()
-        : directory (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tev_state_test", ""))
-    {
-        directory.createDirectory();
-    }
-    ~ScratchDirectory() { directory.deleteRecursively(); }
-
-    juce::File operator/ (const juce::String& name) const { return directory.getChildFile (name); }
-    const juce::File& get() const { return directory; }
-
-private:
-    juce::File directory;
-};
 } // namespace tevtest
