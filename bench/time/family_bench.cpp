@@ -25,61 +25,31 @@ void BM_Model (benchmark::State& state)
     engine.prepare (kRate);
     const auto p = defaultsOf (id);
     const std::vector<float> in = noiseBlock (static_cast<uint32_t> (id));
+    const auto process = [&] (float& l, float& r) { engine.processFrame (l, r, p.data()); };
     // One second first, so the tails and the delay lines are in use.
-    for (int n = 0; n < 10 * kFrames; ++n)
-    {
-        float l = in[static_cast<std::size_t> (2 * (n % kFrames))];
-        float r = in[static_cast<std::size_t> (2 * (n % kFrames) + 1)];
-        engine.processFrame (l, r, p.data());
-    }
+    for (int block = 0; block < 10; ++block)
+        processNoiseBlock (in, process);
     for (auto _ : state)
-    {
-        for (int n = 0; n < kFrames; ++n)
-        {
-            float l = in[static_cast<std::size_t> (2 * n)];
-            float r = in[static_cast<std::size_t> (2 * n + 1)];
-            engine.processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-    }
+        processNoiseBlock (in, process);
     reportPerFrame (state, kRate);
 }
 BENCHMARK (BM_Model)->DenseRange (31, 48);
 
-// Every parameter ramps between its limits, each at its own pace, so every derived value is
-// recomputed on every frame (as while the host's smoothing moves a control).
+// Every parameter ramps between its limits, each at its own pace.
 void BM_ModelMoving (benchmark::State& state)
 {
     ScopedFlushToZero ftz;
     const int id = static_cast<int> (state.range (0));
     tevsuite::TimeEngine engine (id);
     engine.prepare (kRate);
-    tev::ModelDescriptor d {};
-    tev::describeTimeModel (id, d);
     auto p = defaultsOf (id);
-    std::array<float, tev::kMaxParameters> step {};
-    for (int k = 0; k < d.parameterCount; ++k)
-        step[static_cast<std::size_t> (k)] = (d.parameters[k].maximum - d.parameters[k].minimum) / (20011.0f + 997.0f * static_cast<float> (k));
+    ParameterRamps ramps (id);
     const std::vector<float> in = noiseBlock (static_cast<uint32_t> (id) + 100u);
     for (auto _ : state)
-    {
-        for (int n = 0; n < kFrames; ++n)
-        {
-            for (int k = 0; k < d.parameterCount; ++k)
-            {
-                float& v = p[static_cast<std::size_t> (k)];
-                v += step[static_cast<std::size_t> (k)];
-                if (v > d.parameters[k].maximum || v < d.parameters[k].minimum)
-                    step[static_cast<std::size_t> (k)] = -step[static_cast<std::size_t> (k)];
-            }
-            float l = in[static_cast<std::size_t> (2 * n)];
-            float r = in[static_cast<std::size_t> (2 * n + 1)];
+        processNoiseBlock (in, [&] (float& l, float& r) {
+            ramps.advance (p);
             engine.processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-    }
+        });
     reportPerFrame (state, kRate);
 }
 BENCHMARK (BM_ModelMoving)->DenseRange (31, 48);

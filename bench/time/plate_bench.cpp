@@ -24,16 +24,7 @@ void BM_PlateDefaults (benchmark::State& state)
     const auto p = defaultsOf (32);
     const std::vector<float> in = noiseBlock (1u);
     for (auto _ : state)
-    {
-        for (int n = 0; n < kFrames; ++n)
-        {
-            float l = in[static_cast<std::size_t> (2 * n)];
-            float r = in[static_cast<std::size_t> (2 * n + 1)];
-            engine.processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-    }
+        processNoiseBlock (in, [&] (float& l, float& r) { engine.processFrame (l, r, p.data()); });
     reportPerFrame (state, rate);
     state.counters["bytes_per_instance"] = static_cast<double> (engine.memoryBytes());
 }
@@ -43,34 +34,17 @@ BENCHMARK (BM_PlateDefaults)->Arg (48000)->Arg (192000);
 void BM_PlateMovingParameters (benchmark::State& state)
 {
     ScopedFlushToZero ftz;
-    const double rate = 48000.0;
     tevsuite::TimeEngine engine (32);
-    engine.prepare (rate);
+    engine.prepare (48000.0);
     auto p = defaultsOf (32);
-    const float lo[7] = { 0.15f, 0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f };
-    const float hi[7] = { 12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 1.0f };
-    float step[7];
-    for (int k = 0; k < 7; ++k)
-        step[k] = (hi[k] - lo[k]) / (20011.0f + 997.0f * static_cast<float> (k));
+    ParameterRamps ramps (32);
     const std::vector<float> in = noiseBlock (2u);
     for (auto _ : state)
-    {
-        for (int n = 0; n < kFrames; ++n)
-        {
-            for (int k = 0; k < 7; ++k)
-            {
-                p[static_cast<std::size_t> (k)] += step[k];
-                if (p[static_cast<std::size_t> (k)] > hi[k] || p[static_cast<std::size_t> (k)] < lo[k])
-                    step[k] = -step[k];
-            }
-            float l = in[static_cast<std::size_t> (2 * n)];
-            float r = in[static_cast<std::size_t> (2 * n + 1)];
+        processNoiseBlock (in, [&] (float& l, float& r) {
+            ramps.advance (p);
             engine.processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-    }
-    reportPerFrame (state, rate);
+        });
+    reportPerFrame (state, 48000.0);
 }
 BENCHMARK (BM_PlateMovingParameters);
 
@@ -83,16 +57,7 @@ void BM_PlateThroughAdapter (benchmark::State& state)
     const auto p = defaultsOf (32);
     const std::vector<float> in = noiseBlock (3u);
     for (auto _ : state)
-    {
-        for (int n = 0; n < kFrames; ++n)
-        {
-            float l = in[static_cast<std::size_t> (2 * n)];
-            float r = in[static_cast<std::size_t> (2 * n + 1)];
-            engine->processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-    }
+        processNoiseBlock (in, [&] (float& l, float& r) { engine->processFrame (l, r, p.data()); });
     reportPerFrame (state, 48000.0);
 }
 BENCHMARK (BM_PlateThroughAdapter);

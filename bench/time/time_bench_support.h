@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +46,49 @@ inline std::array<float, tev::kMaxParameters> defaultsOf (int productId)
         p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
     return p;
 }
+
+// Hands each frame of an interleaved noise block to process(l, r), keeping what it makes.
+template <typename Process>
+inline void processNoiseBlock (const std::vector<float>& in, Process&& process)
+{
+    for (int n = 0; n < kFrames; ++n)
+    {
+        float l = in[static_cast<std::size_t> (2 * n)];
+        float r = in[static_cast<std::size_t> (2 * n + 1)];
+        process (l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+}
+
+// Every parameter of a model bouncing between its limits, each at its own pace, so that every
+// derived value is recomputed on every frame (as while the host's smoothing moves a control).
+class ParameterRamps
+{
+public:
+    explicit ParameterRamps (int productId)
+    {
+        tev::describeTimeModel (productId, descriptor);
+        for (int k = 0; k < descriptor.parameterCount; ++k)
+            step[static_cast<std::size_t> (k)] = (descriptor.parameters[k].maximum - descriptor.parameters[k].minimum)
+                                                 / (20011.0f + 997.0f * static_cast<float> (k));
+    }
+
+    void advance (std::array<float, tev::kMaxParameters>& values)
+    {
+        for (int k = 0; k < descriptor.parameterCount; ++k)
+        {
+            float& v = values[static_cast<std::size_t> (k)];
+            v += step[static_cast<std::size_t> (k)];
+            if (v > descriptor.parameters[k].maximum || v < descriptor.parameters[k].minimum)
+                step[static_cast<std::size_t> (k)] = -step[static_cast<std::size_t> (k)];
+        }
+    }
+
+private:
+    tev::ModelDescriptor descriptor {};
+    std::array<float, tev::kMaxParameters> step {};
+};
 
 // Counters for kFrames frames per iteration.
 inline void reportPerFrame (benchmark::State& state, double sampleRate)
