@@ -308,24 +308,8 @@ TEST (TimeFamilyRobustness, SecondPrepareStartsAfresh)
         const Params p = paramsOf (id, {});
         TimeEngine used (id);
         used.prepare (44100.0);
-        TestNoise loud (5u);
-        for (int n = 0; n < 44100; ++n)
-        {
-            float l = loud.next() * 4.0f, r = loud.next() * 4.0f;
-            used.processFrame (l, r, p.data());
-        }
+        playLoud (used, p, 44100);
         used.prepare (96000.0);
-        TimeEngine fresh (id);
-        fresh.prepare (96000.0);
-        TestNoise a (11u), b (11u);
-        for (int n = 0; n < 96000; ++n)
-        {
-            float l1 = n < 4800 ? a.next() : 0.0f, r1 = n < 4800 ? a.next() : 0.0f;
-            float l2 = n < 4800 ? b.next() : 0.0f, r2 = n < 4800 ? b.next() : 0.0f;
-            used.processFrame (l1, r1, p.data());
-            fresh.processFrame (l2, r2, p.data());
-            ASSERT_EQ (std::bit_cast<uint32_t> (l1), std::bit_cast<uint32_t> (l2)) << nameOf (id) << " frame " << n;
-            ASSERT_EQ (std::bit_cast<uint32_t> (r1), std::bit_cast<uint32_t> (r2)) << nameOf (id) << " frame " << n;
-        }
+        expectRendersAsFresh (used, id, 96000.0, p, 4800, 96000, nameOf (id));
     }
 }

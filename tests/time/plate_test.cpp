@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 using tevsuite::TimeEngine;
@@ -322,29 +323,15 @@ TEST (TimePlate, SecondPrepareClearsTheTail)
         p[kMix] = 1.0f;
         TimeEngine used (32);
         used.prepare (k.firstRate);
-        TestNoise loud (5u);
-        for (int n = 0; n < 30000; ++n)
-        {
-            float l = loud.next() * 4.0f, r = loud.next() * 4.0f;
-            used.processFrame (l, r, p.data());
-        }
+        playLoud (used, p, 30000);
         used.prepare (k.secondRate);
         EXPECT_EQ (used.filterState (0), 0.0f);
         EXPECT_EQ (used.filterState (1), 0.0f);
         EXPECT_EQ (used.lfoPhase(), 0.0);
 
-        TimeEngine fresh (32);
-        fresh.prepare (k.secondRate);
-        TestNoise a (11u), b (11u);
-        for (int n = 0; n < 40000; ++n)
-        {
-            float l1 = n < 100 ? a.next() : 0.0f, r1 = n < 100 ? a.next() : 0.0f;
-            float l2 = n < 100 ? b.next() : 0.0f, r2 = n < 100 ? b.next() : 0.0f;
-            used.processFrame (l1, r1, p.data());
-            fresh.processFrame (l2, r2, p.data());
-            ASSERT_EQ (l1, l2) << k.firstRate << " -> " << k.secondRate << " frame " << n;
-            ASSERT_EQ (r1, r2) << k.firstRate << " -> " << k.secondRate << " frame " << n;
-        }
+        std::ostringstream what;
+        what << k.firstRate << " -> " << k.secondRate;
+        expectRendersAsFresh (used, 32, k.secondRate, p, 100, 40000, what.str());
     }
 }
 

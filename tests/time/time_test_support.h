@@ -2,6 +2,7 @@
 // Helpers shared by the time engine tests.
 
 #include "core/catalog.h"
+#include "engines/time/time_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <xmmintrin.h>
 
 namespace timetest
@@ -84,6 +86,37 @@ public:
 private:
     unsigned int saved;
 };
+
+// Plays loud noise (amplitude 4) through an engine for `frames` frames: material that fills its
+// lines, filters and tails before a second prepare.
+inline void playLoud (tevsuite::TimeEngine& engine, const Params& p, int frames)
+{
+    TestNoise loud (5u);
+    for (int n = 0; n < frames; ++n)
+    {
+        float l = loud.next() * 4.0f, r = loud.next() * 4.0f;
+        engine.processFrame (l, r, p.data());
+    }
+}
+
+// An engine prepared again at `rate` renders a burst of `burstFrames` noise frames and the
+// silence after it, `frames` in all, bit for bit as a fresh engine prepared at that rate.
+inline void expectRendersAsFresh (tevsuite::TimeEngine& used, int productId, double rate, const Params& p,
+                                  int burstFrames, int frames, const std::string& what)
+{
+    tevsuite::TimeEngine fresh (productId);
+    fresh.prepare (rate);
+    TestNoise a (11u), b (11u);
+    for (int n = 0; n < frames; ++n)
+    {
+        float l1 = n < burstFrames ? a.next() : 0.0f, r1 = n < burstFrames ? a.next() : 0.0f;
+        float l2 = n < burstFrames ? b.next() : 0.0f, r2 = n < burstFrames ? b.next() : 0.0f;
+        used.processFrame (l1, r1, p.data());
+        fresh.processFrame (l2, r2, p.data());
+        ASSERT_EQ (std::bit_cast<uint32_t> (l1), std::bit_cast<uint32_t> (l2)) << what << " frame " << n;
+        ASSERT_EQ (std::bit_cast<uint32_t> (r1), std::bit_cast<uint32_t> (r2)) << what << " frame " << n;
+    }
+}
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
