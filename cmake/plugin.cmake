@@ -69,10 +69,10 @@ tev_add_juce_library(tev_juce "${TEV_JUCE_MODULES}")
 
 # Processor, block loop, state and editor: the same code for every product.
 add_library(tev_plugin STATIC
-    core/processor.cpp
-    core/block_loop.cpp
-    core/state.cpp
-    core/file_actions.cpp
+    plugin/processor.cpp
+    plugin/block_loop.cpp
+    plugin/state.cpp
+    plugin/file_actions.cpp
 )
 include(gui/sources.cmake)
 target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})
@@ -82,6 +82,7 @@ set_target_properties(tev_plugin PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_V
 
 # The product of this build: its name and kind come from the catalog.
 function(tev_query_catalog product_id out_name out_kind)
+    list(TRANSFORM TEV_CATALOG_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE catalog_sources)
     if(CMAKE_CROSSCOMPILING)
         tev_query_catalog_on_build_machine(${product_id} name)
     else()
@@ -99,12 +100,7 @@ endfunction()
 function(tev_query_catalog_by_try_run product_id out_name)
     try_run(run_result compile_result
         ${CMAKE_BINARY_DIR}/catalog_query
-        SOURCES ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp
-                ${PROJECT_SOURCE_DIR}/core/catalog.cpp
-                ${PROJECT_SOURCE_DIR}/core/catalog_dynamics.cpp
-                ${PROJECT_SOURCE_DIR}/core/catalog_colour.cpp
-                ${PROJECT_SOURCE_DIR}/core/catalog_time.cpp
-                ${PROJECT_SOURCE_DIR}/core/catalog_instrument.cpp
+        SOURCES ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp ${catalog_sources}
         CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"
         CXX_STANDARD 20
         COMPILE_OUTPUT_VARIABLE compile_log
@@ -120,19 +116,13 @@ endfunction()
 # build machine's C++ compiler (TEV_HOST_CXX) and run here, once per change of its sources.
 function(tev_query_catalog_on_build_machine product_id out_name)
     find_program(TEV_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
-    set(sources
-        ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp
-        ${PROJECT_SOURCE_DIR}/core/catalog.cpp
-        ${PROJECT_SOURCE_DIR}/core/catalog_dynamics.cpp
-        ${PROJECT_SOURCE_DIR}/core/catalog_colour.cpp
-        ${PROJECT_SOURCE_DIR}/core/catalog_time.cpp
-        ${PROJECT_SOURCE_DIR}/core/catalog_instrument.cpp)
+    set(sources ${PROJECT_SOURCE_DIR}/tools/catalog_query.cpp ${catalog_sources})
     set(query ${CMAKE_BINARY_DIR}/catalog_query_host)
     set(stale FALSE)
     if(NOT EXISTS ${query})
         set(stale TRUE)
     endif()
-    file(GLOB headers ${PROJECT_SOURCE_DIR}/core/catalog*.h)
+    file(GLOB headers ${PROJECT_SOURCE_DIR}/catalog/catalog*.h)
     foreach(source IN LISTS sources headers)
         if(${source} IS_NEWER_THAN ${query})
             set(stale TRUE)
@@ -210,7 +200,7 @@ function(tev_add_product product_id)
         EDITOR_WANTS_KEYBOARD_FOCUS FALSE
         COPY_PLUGIN_AFTER_BUILD FALSE
         LV2URI "https://tev-audio.example/plugins/${uri_name}")
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/core/plugin_entry.cpp)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/plugin/plugin_entry.cpp)
     target_compile_definitions(${target} PRIVATE
         TEV_PRODUCT_ID=${product_id}
         JucePlugin_LV2URI="https://tev-audio.example/plugins/${uri_name}")

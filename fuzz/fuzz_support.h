@@ -2,7 +2,7 @@
 // Shared by the libFuzzer targets: the JUCE message manager the parameter tree needs, checks
 // that abort (so that libFuzzer keeps the input) and a scratch file the file actions can open.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 #include <cmath>
 #include <cstdio>

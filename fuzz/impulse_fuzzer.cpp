@@ -2,7 +2,7 @@
 // with "IR load failed" and changes nothing, or installs at most 2048 finite samples within +-4
 // that survive a save and restore with the host's project.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)

@@ -2,7 +2,7 @@
 // failure) or reports "Wrong preset"; the processor's state stays usable either way, and a
 // refused preset changes nothing.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)

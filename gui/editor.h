@@ -2,8 +2,8 @@
 // The plug-in's editor: one hardware front panel for the processor's model, laid out in a
 // canvas 1100 units wide and scaled to the window.
 
-#include "core/file_actions.h"
-#include "core/processor.h"
+#include "plugin/file_actions.h"
+#include "plugin/processor.h"
 #include "gui/look.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>

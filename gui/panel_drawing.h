@@ -3,7 +3,7 @@
 // the model drawing, the output scope or the reduction meter, and the two level meters.
 // Everything in canvas units.
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <juce_graphics/juce_graphics.h>
 

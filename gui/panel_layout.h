@@ -2,7 +2,7 @@
 // Where every section frame, knob and caption of a model's front panel goes, in canvas units
 // (1100 wide). A pure function of the product id and its catalog record.
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 // Build-time helper: prints the catalog name of a product id, so that wrapper names and
 // bundle names come from the catalog itself. Usage: catalog_query <id> [--kind]
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <cstdio>
 #include <cstdlib>

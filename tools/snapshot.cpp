@@ -5,7 +5,7 @@
 // --signal plays a short decaying tone through the processor first, so that the meters and
 // the scope show a level instead of silence.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "gui/editor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

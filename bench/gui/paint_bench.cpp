@@ -1,7 +1,7 @@
 // One full paint of the plate editor (panel, controls, meters, scope), as the 30 Hz timer
 // triggers it, at the base width and at the widest size; the same with every knob redrawn
 // (all values changed since the last frame); and the one-off cost of opening the editor.
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "gui/editor.h"
 #include "gui/panel_texture.h"
 

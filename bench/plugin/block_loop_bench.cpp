@@ -1,7 +1,7 @@
 // Cost of the processor's block loop: with an engine that does nothing (the loop's own cost per
 // frame), and the whole plug-in's processBlock for real products on 512-frame blocks.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // lines do decay through denormals there, and the pair shows what the block loop's
 // flush-to-zero and denormals-are-zero save (about 2.7 times the cost on an x86-64 machine).
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 
 #include <benchmark/benchmark.h>
 

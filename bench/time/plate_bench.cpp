@@ -1,8 +1,8 @@
 // Plate engine cost per stereo frame, with flush-to-zero set as the processor runs it.
 
 #include "bench/time/time_bench_support.h"
-#include "core/catalog.h"
-#include "core/engine.h"
+#include "catalog/catalog.h"
+#include "engines/engine.h"
 #include "engines/time/time_engine.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // What the time benchmarks share: a block of noise, flush-to-zero set as the processor runs the
 // engines, and the per-frame counters.
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "engines/colour/colour_engine.h"
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Dynamics, EQ and filter family (ids 20 and below). Until its models are built the engine
 // keeps its id and descriptor and passes audio through unchanged.
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 namespace tevsuite
 {

@@ -2,7 +2,7 @@
 // Instrument family (ids 55 and above). Until its voices are built the engine keeps its id,
 // descriptor, pitch bend and the set of sounding notes, and renders silence.
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <bitset>
 

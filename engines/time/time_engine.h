@@ -3,9 +3,9 @@
 // per call, in place. The frame (sanitising, dispatch, mix) lives in time_engine.cpp, the
 // reverb front end in reverb_front_end.h; each group of model cores has its own file.
 
-#include "core/catalog.h"
-#include "engines/time/delay_line.h"
-#include "engines/time/primitives.h"
+#include "catalog/catalog.h"
+#include "engines/dsp/delay_line.h"
+#include "engines/dsp/primitives.h"
 
 #include <array>
 #include <cstddef>

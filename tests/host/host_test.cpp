@@ -7,7 +7,7 @@
 // same and compares it with such a file, sample by sample, within kRenderTolerance. A render
 // written by one build (Linux) checks the module of another (Windows, under wine).
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/recording_engine.h"
 

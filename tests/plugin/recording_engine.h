@@ -1,7 +1,7 @@
 #pragma once
 // A scripted engine for processor tests: records what the block loop hands it, frame by frame.
 
-#include "core/engine.h"
+#include "engines/engine.h"
 
 #include <cmath>
 #include <functional>

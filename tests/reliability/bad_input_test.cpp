@@ -1,7 +1,7 @@
 // State blobs and preset files that are not what they claim: whatever the bytes, nothing
 // crashes and nothing changes.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/scratch_directory.h"
 

@@ -6,7 +6,7 @@
 // (cabinet responses included).
 // Meant to run under ThreadSanitizer (tools/sanitize.sh tsan); it checks consistency as well.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // can put it in: stereo and mono buffers, empty and odd-sized blocks, bypass by parameter and
 // by the host, parameter changes, host MIDI and the on-screen keyboard.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/recording_engine.h"
 #include "tests/reliability/realtime_watch.h"

@@ -4,7 +4,7 @@
 // and loud bursts, and random MIDI. The output stays finite and bounded, the processor keeps
 // working, and its state still round-trips. The plate also runs ten minutes of audio.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 
 #include <gtest/gtest.h>

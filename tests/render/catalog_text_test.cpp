@@ -1,6 +1,6 @@
 // --list and --describe against the catalog itself, for every product id.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/render/render_support.h"
 #include "tools/render/catalog_text.h"

@@ -1,7 +1,7 @@
 // The processor as the renderer sets it up: preset, impulse response, settings and bypass, in
 // that order, at the render's rate.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tests/render/render_support.h"
 #include "tools/render/failure.h"
 #include "tools/render/processor_setup.h"

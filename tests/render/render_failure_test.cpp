@@ -1,7 +1,7 @@
 // Bad input of every kind: one line on stderr, a non-zero exit, no output file or temporary
 // left behind, and every input file as it was.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tests/render/render_support.h"
 
 #include <csignal>

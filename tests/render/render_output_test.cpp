@@ -1,7 +1,7 @@
 // The renderer's output against an in-process processor fed the same blocks, for several
 // products, block sizes, rates and settings; output formats, bypass, presets and the demo.
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tests/render/render_support.h"
 
 using namespace tevrendertest;

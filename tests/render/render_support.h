@@ -2,7 +2,7 @@
 // Helpers for the renderer's tests: a scratch folder, audio fixtures written with JUCE, the
 // built tev-render run as a subprocess, and the reference render of an in-process processor.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/scratch_directory.h"
 

@@ -1,4 +1,4 @@
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tests/state/state_support.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

@@ -2,7 +2,7 @@
 // Helpers shared by the state and file action tests: parameter snapshots, blobs built by hand,
 // the cabinet engine's installed response and a scratch directory.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/scratch_directory.h"
 

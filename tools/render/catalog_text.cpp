@@ -3,7 +3,7 @@
 
 #include "tools/render/catalog_text.h"
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tools/render/number_text.h"
 
 #include <iomanip>

@@ -1,6 +1,6 @@
 #include "tools/render/help_text.h"
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 namespace tevrender
 {

@@ -3,7 +3,7 @@
 
 #include "tools/render/options.h"
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 #include "tools/render/failure.h"
 #include "tools/render/product_text.h"
 #include "tools/render/number_text.h"

@@ -1,7 +1,7 @@
 #pragma once
 // --set ID=VALUE checked against the product's catalog entry and applied as a host would.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tools/render/options.h"
 
 #include <string>

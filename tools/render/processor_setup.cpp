@@ -1,6 +1,6 @@
 #include "tools/render/processor_setup.h"
 
-#include "core/file_actions.h"
+#include "plugin/file_actions.h"
 #include "tools/render/failure.h"
 #include "tools/render/product_text.h"
 #include "tools/render/file_checks.h"

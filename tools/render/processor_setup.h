@@ -2,7 +2,7 @@
 // Brings a product's processor into the state the command line asks for, in a host's order:
 // preset, impulse response, parameter settings, bypass, then prepareToPlay.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tools/render/options.h"
 
 namespace tevrender

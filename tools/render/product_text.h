@@ -1,7 +1,7 @@
 #pragma once
 // How messages name a product: "product 32 (Tev Quartz Veil)".
 
-#include "core/catalog.h"
+#include "catalog/catalog.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "tools/render/render_job.h"
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tools/render/demo_signal.h"
 #include "tools/render/failure.h"
 #include "tools/render/file_checks.h"

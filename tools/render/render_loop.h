@@ -2,7 +2,7 @@
 // The offline render: the processor's own block loop driven block by block, as a host would
 // drive it, followed by the tail.
 
-#include "core/processor.h"
+#include "plugin/processor.h"
 #include "tools/render/midi_schedule.h"
 
 #include <functional>

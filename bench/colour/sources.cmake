@@ -1,0 +1,1 @@
+# Benchmarks of the colour family. Paths are relative to bench/.

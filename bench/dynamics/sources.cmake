@@ -1,0 +1,1 @@
+# Benchmarks of the dynamics family. Paths are relative to bench/.

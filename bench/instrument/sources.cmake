@@ -1,0 +1,1 @@
+# Benchmarks of the instrument family. Paths are relative to bench/.

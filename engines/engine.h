@@ -1,0 +1,117 @@
+#pragma once
+// The per-frame DSP interface the processor drives, the four family adapters and the
+// creation by product id. Plain C++: no JUCE.
+
+#include "catalog/catalog.h"
+#include "engines/colour/colour_engine.h"
+#include "engines/dynamics/dynamics_engine.h"
+#include "engines/instrument/instrument_engine.h"
+#include "engines/time/time_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace tev
+{
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    virtual void prepare (double sampleRate) = 0;
+    virtual void processFrame (float& left, float& right, const float* parameters) = 0;
+    virtual float bandMeter (int index) = 0;
+    virtual int latencySamples() = 0;
+    virtual float gainReduction() = 0;
+    virtual void noteOn (int note, float velocity) = 0;
+    virtual void noteOff (int note) = 0;
+    virtual void allNotesOff() = 0;
+    virtual void setPitchBend (float semitones) = 0;
+    virtual void setImpulseResponse (const std::vector<float>& impulse) = 0;
+};
+
+// Forwards to one family engine held by value and answers what the family does not support
+// with a no-op or zero.
+template <typename EngineT>
+class Model final : public Engine
+{
+public:
+    explicit Model (int productId) : engine (productId) {}
+
+    void prepare (double sampleRate) override { engine.prepare (sampleRate); }
+
+    void processFrame (float& left, float& right, const float* parameters) override
+    {
+        engine.processFrame (left, right, parameters);
+    }
+
+    float bandMeter (int index) override
+    {
+        if constexpr (isDynamics)
+            return engine.bandMeter (std::clamp (index, 0, 3));
+        else
+            return 0.0f;
+    }
+
+    int latencySamples() override
+    {
+        if constexpr (isInstrument)
+            return 0;
+        else
+            return engine.latencySamples();
+    }
+
+    float gainReduction() override
+    {
+        if constexpr (isDynamics)
+            return engine.gainReduction();
+        else
+            return 0.0f;
+    }
+
+    void noteOn (int note, float velocity) override
+    {
+        if constexpr (isInstrument)
+            engine.noteOn (note, velocity);
+    }
+
+    void noteOff (int note) override
+    {
+        if constexpr (isInstrument)
+            engine.noteOff (note);
+    }
+
+    void allNotesOff() override
+    {
+        if constexpr (isInstrument)
+            engine.allNotesOff();
+    }
+
+    void setPitchBend (float semitones) override
+    {
+        if constexpr (isInstrument)
+            engine.setPitchBend (std::isfinite (semitones) ? std::clamp (semitones, -48.0f, 48.0f) : 0.0f);
+    }
+
+    void setImpulseResponse (const std::vector<float>& impulse) override
+    {
+        if constexpr (isColour)
+            engine.setImpulseResponse (impulse);
+    }
+
+    EngineT& family() noexcept { return engine; }
+
+private:
+    static constexpr bool isDynamics = std::is_same_v<EngineT, tevsuite::DynamicsEngine>;
+    static constexpr bool isColour = std::is_same_v<EngineT, tevsuite::ColourEngine>;
+    static constexpr bool isInstrument = std::is_same_v<EngineT, tevsuite::InstrumentEngine>;
+
+    EngineT engine;
+};
+
+// Allocates the adapter of the id's family (ids without a model included).
+std::unique_ptr<Engine> createEngine (int productId);
+} // namespace tev

@@ -1,0 +1,262 @@
+// The audio path: prepare, the per-frame block loop with smoothing, bypass crossfade and
+// guards, MIDI at sample accuracy, and the values published for the editor.
+
+#include "plugin/processor.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace tev
+{
+namespace
+{
+// The rate the processor works at, by the engines' own rule: a host's NaN, zero or negative
+// rate would turn the smoothing coefficient into NaN or a negative number, and the smoothers
+// and the bypass crossfade would diverge.
+double usableRate (double rate)
+{
+    if (! std::isfinite (rate))
+        return 48000.0;
+    return std::clamp (rate, 8000.0, 384000.0);
+}
+} // namespace
+
+void Processor::prepareToPlay (double newSampleRate, int)
+{
+    {
+        // A state restore or an impulse import on the message thread installs the cabinet
+        // response under the callback lock: the rate, the engine and the response change
+        // together or not at all.
+        const juce::ScopedLock lock (getCallbackLock());
+        sampleRate = usableRate (newSampleRate);
+        spectrumFeed.publishedSampleRate.store (sampleRate);
+        engine->prepare (sampleRate);
+
+        if (productId == 53 && ! cabinetImpulse.empty())
+            engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
+    }
+
+    setLatencySamples (engine->latencySamples());
+
+    const int latency = engine->latencySamples();
+    const size_t ringLength = latency + 1 > 0 ? (size_t) latency + 1 : 1;
+    dryDelayLeft.assign (ringLength, 0.0f);
+    dryDelayRight.assign (ringLength, 0.0f);
+    dryWriteIndex = 0;
+
+    for (int n = 0; n < descriptor.parameterCount; ++n)
+        currentValues[(size_t) n] = parameterValues[(size_t) n]->load();
+
+    smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
+    wetGain = bypassValue->load() > 0.5f ? 0.0f : 1.0f;
+
+    noteHeld.fill (false);
+    noteSustained.fill (false);
+    sustainPedal = false;
+    engine->allNotesOff();
+    keyboardState.reset();
+    keyboardNotes.discard();
+}
+
+void Processor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    runBlock (buffer, midi, false);
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    runBlock (buffer, midi, true);
+}
+
+void Processor::handleMidiEvent (const juce::MidiMessage& message)
+{
+    if (message.isNoteOn (false))
+    {
+        const int note = message.getNoteNumber();
+        noteHeld[(size_t) note] = true;
+        noteSustained[(size_t) note] = false;
+        engine->noteOn (note, (float) message.getVelocity() / 127.0f);
+    }
+    else if (message.isNoteOff (true))
+    {
+        const int note = message.getNoteNumber();
+        noteHeld[(size_t) note] = false;
+        if (sustainPedal)
+            noteSustained[(size_t) note] = true;
+        else
+            engine->noteOff (note);
+    }
+    else if (message.isController()
+             && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120))
+    {
+        engine->allNotesOff();
+        noteHeld.fill (false);
+        noteSustained.fill (false);
+        sustainPedal = false;
+    }
+    else if (message.isPitchWheel())
+    {
+        engine->setPitchBend ((float) (message.getPitchWheelValue() - 8192) / 8192.0f * 2.0f);
+    }
+    else if (message.isController() && message.getControllerNumber() == 64)
+    {
+        sustainPedal = message.getControllerValue() > 63;
+        if (! sustainPedal)
+        {
+            for (int note = 0; note < 128; ++note)
+            {
+                if (noteSustained[(size_t) note] && ! noteHeld[(size_t) note])
+                {
+                    engine->noteOff (note);
+                    noteSustained[(size_t) note] = false;
+                }
+            }
+        }
+    }
+}
+
+void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypass)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int channels = buffer.getNumChannels();
+    if (channels <= 0)
+        return;
+
+    // A host that skips prepareToPlay gets its audio back untouched rather than a crash.
+    if (dryDelayLeft.empty())
+    {
+        midi.clear();
+        return;
+    }
+
+    const int frames = buffer.getNumSamples();
+    const bool isInstrument = productId >= 55;
+    if (isInstrument)
+    {
+        if (! buffer.hasBeenCleared())
+            buffer.clear();
+        // The on-screen keyboard's notes start the block. (keyboardState would hand them over
+        // only under its lock, and would grow the host's MIDI buffer to do it.)
+        keyboardNotes.drain ([this] (const juce::MidiMessage& message) { handleMidiEvent (message); });
+    }
+
+    // getWritePointer marks the buffer as not clear.
+    float* left = buffer.getWritePointer (0);
+    float* right = channels >= 2 ? buffer.getWritePointer (1) : nullptr;
+
+    const bool bypassed = hostBypass || bypassValue->load() > 0.5f;
+    const float crossfadeTarget = bypassed ? 0.0f : 1.0f;
+
+    const int parameterCount = descriptor.parameterCount;
+    std::array<float, kMaxParameters> target {};
+    bool settled = true;
+    for (int n = 0; n < parameterCount; ++n)
+    {
+        target[(size_t) n] = parameterValues[(size_t) n]->load (std::memory_order_relaxed);
+        settled = settled && target[(size_t) n] == currentValues[(size_t) n];
+    }
+
+    const float k = smoothingCoefficient;
+    const size_t ringLength = dryDelayLeft.size();
+    const bool feedsSpectrum = productId >= 11 && productId <= 18;
+
+    auto midiEvent = midi.cbegin();
+    const auto midiEnd = midi.cend();
+    int nextEventFrame = (isInstrument && midiEvent != midiEnd) ? (*midiEvent).samplePosition : INT_MAX;
+
+    float inPeak = 0.0f, outPeak = 0.0f;
+    for (int i = 0; i < frames; ++i)
+    {
+        while (i >= nextEventFrame)
+        {
+            // Every event handled has at most three bytes. A longer one (system exclusive) is
+            // ignored without building a MidiMessage, which would allocate for it.
+            if ((*midiEvent).numBytes <= 3)
+            {
+                const auto message = (*midiEvent).getMessage();
+                handleMidiEvent (message);
+                // The on-screen keyboard shows the host's notes (the editor's timer takes them).
+                if (message.isNoteOnOrOff()
+                    || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
+                    keyboardNotes.hostNote (message);
+            }
+            ++midiEvent;
+            nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
+        }
+
+        if (! settled)
+        {
+            for (int n = 0; n < parameterCount; ++n)
+            {
+                const float value = currentValues[(size_t) n] + (target[(size_t) n] - currentValues[(size_t) n]) * k;
+                // A non-finite automation value must not poison the smoother for good: the
+                // engine sees it (and falls back to the default) until a finite value returns.
+                currentValues[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
+            }
+        }
+
+        const float inL = left[i];
+        const float inR = right != nullptr ? right[i] : inL;
+
+        const size_t w = dryWriteIndex;
+        const size_t r = w + 1 == ringLength ? 0 : w + 1;
+        dryDelayLeft[w] = inL;
+        dryDelayRight[w] = inR;
+        float dryL = dryDelayLeft[r];
+        float dryR = dryDelayRight[r];
+        if (engine->latencySamples() == 0)
+        {
+            dryL = inL;
+            dryR = inR;
+        }
+
+        inPeak = std::max (inPeak, std::max (std::abs (inL), std::abs (inR)));
+
+        float wetL = inL, wetR = inR;
+        engine->processFrame (wetL, wetR, currentValues.data());
+
+        wetGain += (crossfadeTarget - wetGain) * k;
+        float outL = dryL + (wetL - dryL) * wetGain;
+        float outR = dryR + (wetR - dryR) * wetGain;
+        if (! std::isfinite (outL))
+            outL = 0.0f;
+        if (! std::isfinite (outR))
+            outR = 0.0f;
+
+        left[i] = outL;
+        if (right != nullptr)
+            right[i] = outR;
+
+        if (feedsSpectrum)
+        {
+            const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
+            const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
+            if (write - read <= SpectrumFeed::kMask)
+            {
+                spectrumFeed.spectrumFifo[write & SpectrumFeed::kMask] = { outL, outR };
+                spectrumFeed.spectrumWrite.store (write + 1, std::memory_order_release);
+            }
+        }
+
+        if ((++scopeCounter & 7u) == 0)
+        {
+            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+            scopeRing[slot & (kScopeSize - 1)].store (outL, std::memory_order_relaxed);
+            scopeWrite.store (slot + 1, std::memory_order_relaxed);
+        }
+
+        dryWriteIndex = r;
+        outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+    }
+
+    inputPeak.exchange (inPeak);
+    outputPeak.exchange (outPeak);
+    meterGainReduction.exchange (engine->gainReduction());
+    for (int b = 0; b < 4; ++b)
+        bandMeters[(size_t) b].exchange (engine->bandMeter (b));
+
+    midi.clear();
+}
+} // namespace tev

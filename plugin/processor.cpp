@@ -1,0 +1,118 @@
+#include "plugin/processor.h"
+
+#include <cstring>
+
+namespace tev
+{
+namespace
+{
+bool isSkewedUnit (const char* unit)
+{
+    return unit != nullptr && (std::strcmp (unit, "Hz") == 0 || std::strcmp (unit, "ms") == 0);
+}
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int productId)
+{
+    const auto d = describeModel (productId);
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    for (int n = 0; n < d.parameterCount; ++n)
+    {
+        const auto& slot = d.parameters[n];
+        const juce::NormalisableRange<float> range (slot.minimum, slot.maximum, 0.001f, isSkewedUnit (slot.unit) ? 0.45f : 1.0f);
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { slot.id, 1 }, slot.label, range, slot.defaultValue));
+    }
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+    return layout;
+}
+
+Processor::Processor (int id) : Processor (id, createEngine (id)) {}
+
+Processor::Processor (int id, std::unique_ptr<Engine> engineToUse)
+    : juce::AudioProcessor (id <= 54 ? BusesProperties()
+                                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                     : BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      engine (std::move (engineToUse)),
+      productId (id),
+      descriptor (describeModel (id)),
+      parameterState (*this, nullptr, "TevState", createParameterLayout (id))
+{
+    for (int n = 0; n < descriptor.parameterCount; ++n)
+        parameterValues[(size_t) n] = parameterState.getRawParameterValue (descriptor.parameters[n].id);
+    bypassValue = parameterState.getRawParameterValue ("bypass");
+    keyboardState.addListener (&keyboardNotes);
+}
+
+Processor::~Processor()
+{
+    keyboardState.removeListener (&keyboardNotes);
+}
+
+const juce::String Processor::getName() const
+{
+    return juce::String ("Tev ") + descriptor.name;
+}
+
+void Processor::releaseResources()
+{
+    engine->allNotesOff();
+}
+
+double Processor::getTailLengthSeconds() const
+{
+    if (productId >= 31 && productId <= 40)
+        return 30.0;
+    if (productId >= 55)
+        return 10.0;
+    return 0.0;
+}
+
+bool Processor::acceptsMidi() const
+{
+    return productId >= 55;
+}
+
+juce::AudioProcessorParameter* Processor::getBypassParameter() const
+{
+    return parameterState.getParameter ("bypass");
+}
+
+bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.outputBuses.isEmpty() ? juce::AudioChannelSet::disabled() : layouts.getMainOutputChannelSet();
+    const auto in = layouts.inputBuses.isEmpty() ? juce::AudioChannelSet::disabled() : layouts.getMainInputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    if (productId >= 55)
+        return true;
+    return in == out;
+}
+
+void Processor::resetToDefaults()
+{
+    for (int n = 0; n < descriptor.parameterCount; ++n)
+    {
+        if (auto* parameter = parameterState.getParameter (descriptor.parameters[n].id))
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            parameter->endChangeGesture();
+        }
+    }
+}
+
+std::array<float, Processor::kScopeSize> Processor::copyScope() const noexcept
+{
+    std::array<float, kScopeSize> copy {};
+    const auto start = scopeWrite.load (std::memory_order_relaxed);
+    for (uint32_t i = 0; i < (uint32_t) kScopeSize; ++i)
+        copy[i] = scopeRing[(start + i) & (kScopeSize - 1)].load (std::memory_order_relaxed);
+    return copy;
+}
+
+Processor* createProcessor (int productId)
+{
+    return new Processor (productId);
+}
+} // namespace tev

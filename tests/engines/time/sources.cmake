@@ -1,0 +1,11 @@
+set(TEV_TIME_TEST_SOURCES
+    engines/dsp/primitives_test.cpp
+    engines/time/time_engine_test.cpp
+    engines/time/plate_test.cpp
+    engines/time/reverbs_test.cpp
+    engines/time/echoes_test.cpp
+    engines/time/modulation_test.cpp
+    engines/time/filters_amplitude_test.cpp
+    engines/time/family_robustness_test.cpp
+    engines/time/family_math_test.cpp
+)
