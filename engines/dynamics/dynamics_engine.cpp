@@ -1,29 +1,270 @@
 #include "engines/dynamics/dynamics_engine.h"
+#include "engines/dsp/primitives.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tevsuite
 {
 DynamicsEngine::DynamicsEngine (int productId) : id (productId)
 {
     tev::describeDynamicsModel (productId, descriptor);
+    for (int k = 0; k < descriptor.parameterCount; ++k)
+    {
+        const tev::ParameterSpec& spec = descriptor.parameters[k];
+        const auto i = static_cast<std::size_t> (k);
+        lowest[i] = spec.minimum;
+        highest[i] = spec.maximum;
+        defaults[i] = spec.defaultValue;
+        clampedDefaults[i] = std::min (spec.maximum, std::max (spec.minimum, spec.defaultValue));
+    }
 }
 
-void DynamicsEngine::prepare (double rate)
+void DynamicsEngine::prepare (double sampleRate)
 {
-    sampleRate = rate;
-    latency = 0;
+    rate = std::isfinite (sampleRate) && sampleRate >= 8000.0 ? sampleRate : 44100.0;
+
+    sections.fill (BiquadSection {});
+    followers = {};
+    crossover = {};
+    ladder = {};
+    previousInput = {};
+    smoothing = {};
+    gainState = 1.0f;
+    oscillatorPhase = 0.0;
+    limiterFrameCounter = 0;
+    gateHoldCounter = 0;
+    gateOpen = false;
     reductionDb = 0.0f;
-    std::fill (std::begin (bandGains), std::end (bandGains), 0.0f);
+    feedbackPeak = 0.0f;
+    bandGains = {};
+    lastGivenValid = false;
+    parametersUnchanged = false;
+    bellAttack = followerCoefficient (5.0, rate);
+    bellRelease = followerCoefficient (100.0, rate);
+
+    if (id == 9)
+    {
+        // 10 ms of delay whatever the lookahead; the peak tree covers the ring in its leaves.
+        latency = static_cast<int32_t> (std::ceil (rate * 0.01));
+        const std::size_t ringSize = static_cast<std::size_t> (latency) + 1;
+        std::size_t p = 2;
+        while (p < ringSize)
+            p *= 2;
+        leafOffset = p;
+        delayRing.assign (ringSize, StereoSample {});
+        peakTree.assign (2 * p, 0.0f);
+    }
+    else
+    {
+        latency = 0;
+        delayRing.clear();
+        peakTree.clear();
+    }
 }
 
-void DynamicsEngine::processFrame (float&, float&, const float*)
+float DynamicsEngine::bandMeter (int index) const noexcept
 {
+    return bandGains[static_cast<std::size_t> (std::clamp (index, 0, 3))];
 }
 
-float DynamicsEngine::bandMeter (int index) const
+bool DynamicsEngine::sanitiseParameters (const float* given) noexcept
 {
-    return bandGains[std::clamp (index, 0, 3)];
+    if (given == nullptr)
+        given = clampedDefaults.data();
+    const std::size_t count = static_cast<std::size_t> (descriptor.parameterCount);
+    if (lastGivenValid && std::memcmp (given, lastGiven.data(), count * sizeof (float)) == 0) [[likely]]
+        return false;
+    std::memcpy (lastGiven.data(), given, count * sizeof (float));
+    lastGivenValid = true;
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const float v = given[k];
+        if (std::fabs (v) <= std::numeric_limits<float>::max())
+            params[k] = std::min (highest[k], std::max (lowest[k], v));
+        else
+            params[k] = defaults[k];
+    }
+    return true;
+}
+
+float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noexcept
+{
+    const double t = std::max (timeMs, 0.001);
+    return static_cast<float> (-std::expm1 (-1.0 / (sampleRate * t * 0.001)));
+}
+
+float DynamicsEngine::followStep (float value, float target, float coefficient, bool flush) noexcept
+{
+    const float next = value + coefficient * (target - value);
+    return flush ? flushTiny (next) : next;
+}
+
+float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) const noexcept
+{
+    const float timeMs = target > value ? attackMs : releaseMs;
+    return followStep (value, target, followerCoefficient (timeMs, rate), flush);
+}
+
+float DynamicsEngine::levelDb (float linear) noexcept
+{
+    return 20.0f * std::log10 (std::max (linear, 1e-12f));
+}
+
+float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+{
+    const float o = levelDb - thresholdDb;
+    const float slope = 1.0f - 1.0f / ratio;
+    if (kneeDb <= 0.0f)
+        return slope * std::max (o, 0.0f);
+    const float half = kneeDb * 0.5f;
+    if (o <= -half)
+        return 0.0f;
+    if (o >= half)
+        return slope * o;
+    return slope * (o + half) * (o + half) / (2.0f * kneeDb);
+}
+
+bool DynamicsEngine::designSection (BiquadSection& section, BiquadShape shape, double frequency, double q,
+                                    double gainDb, double sampleRate) noexcept
+{
+    const double f = clampDesignFrequency (frequency, sampleRate);
+    const double qc = clampDesignQ (q);
+    const auto shapeValue = static_cast<int32_t> (shape);
+    if (section.cachedShape == shapeValue && section.cachedFrequency == f && section.cachedQ == qc
+        && section.cachedGain == gainDb && section.cachedSampleRate == sampleRate) [[likely]]
+        return false;
+
+    // The angle terms depend on the frequency and rate alone: a gain or Q change reuses them.
+    if (section.cachedFrequency != f || section.cachedSampleRate != sampleRate)
+    {
+        const double w = kTwoPi * f / sampleRate;
+        section.cosW = std::cos (w);
+        section.sinW = std::sin (w);
+    }
+    section.cachedShape = shapeValue;
+    section.cachedFrequency = f;
+    section.cachedQ = qc;
+    section.cachedGain = gainDb;
+    section.cachedSampleRate = sampleRate;
+    if (! isBiquadShape (shapeValue))
+        return true;
+
+    const BiquadCoefficients c = biquadFromAngle (shape, section.cosW, section.sinW, qc, gainDb);
+    section.b0 = c.b0;
+    section.b1 = c.b1;
+    section.b2 = c.b2;
+    section.a1 = c.a1;
+    section.a2 = c.a2;
+    return true;
+}
+
+void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
+                                    float& left, float& right) noexcept
+{
+    BiquadSection& l = sections[static_cast<std::size_t> (2 * band)];
+    BiquadSection& r = sections[static_cast<std::size_t> (2 * band + 1)];
+    const bool designed = designSection (l, shape, frequency, q, gainDb, rate);
+    // Both sections get the same arguments, so a known shape gives the right section the left
+    // one's design: copied rather than computed twice.
+    if (designed && isBiquadShape (static_cast<int32_t> (shape)))
+    {
+        const double s1 = r.s1, s2 = r.s2;
+        r = l;
+        r.s1 = s1;
+        r.s2 = s2;
+    }
+    else
+    {
+        designSection (r, shape, frequency, q, gainDb, rate);
+    }
+    runSectionPair (l, r, left, right);
+}
+
+float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept
+{
+    const double xd = static_cast<double> (x);
+    const double y = s.b0 * xd + s.s1;
+    const double s1 = s.b1 * xd - s.a1 * y + s.s2;
+    const double s2 = s.b2 * xd - s.a2 * y;
+    s.s1 = std::fabs (s1) < kFlushThreshold ? 0.0 : s1;
+    s.s2 = std::fabs (s2) < kFlushThreshold ? 0.0 : s2;
+    return static_cast<float> (y);
+}
+
+void DynamicsEngine::runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept
+{
+#if defined(__SSE2__)
+    // The two sections side by side in one register: the same arithmetic as runSection, lane by lane.
+    const auto pair = [] (double lo, double hi) { return _mm_set_pd (hi, lo); };
+    const __m128d x = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, b, a));
+    const __m128d y = _mm_add_pd (_mm_mul_pd (pair (first.b0, second.b0), x), pair (first.s1, second.s1));
+    __m128d s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (pair (first.b1, second.b1), x), _mm_mul_pd (pair (first.a1, second.a1), y)),
+                             pair (first.s2, second.s2));
+    __m128d s2 = _mm_sub_pd (_mm_mul_pd (pair (first.b2, second.b2), x), _mm_mul_pd (pair (first.a2, second.a2), y));
+    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const __m128d threshold = _mm_set1_pd (kFlushThreshold);
+    s1 = _mm_and_pd (s1, _mm_cmpnlt_pd (_mm_and_pd (s1, magnitude), threshold));
+    s2 = _mm_and_pd (s2, _mm_cmpnlt_pd (_mm_and_pd (s2, magnitude), threshold));
+    _mm_storel_pd (&first.s1, s1);
+    _mm_storeh_pd (&second.s1, s1);
+    _mm_storel_pd (&first.s2, s2);
+    _mm_storeh_pd (&second.s2, s2);
+    const __m128 out = _mm_cvtpd_ps (y);
+    a = _mm_cvtss_f32 (out);
+    b = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+#else
+    a = runSection (first, a);
+    b = runSection (second, b);
+#endif
+}
+
+void DynamicsEngine::processFrame (float& left, float& right, const float* parameters) noexcept
+{
+    parametersUnchanged = ! sanitiseParameters (parameters);
+    const float xL = std::isfinite (left) ? left : 0.0f;
+    const float xR = std::isfinite (right) ? right : 0.0f;
+    const float inputPeak = std::max (std::fabs (xL), std::fabs (xR));
+    const float* p = params.data();
+
+    WetFrame wet {};
+    switch (id)
+    {
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 10: wet = compressorFrame (p, xL, xR, inputPeak); break;
+        case 6:
+        case 7:
+        case 8: wet = shaperGateDeesserFrame (p, xL, xR, inputPeak); break;
+        case 9: limiterFrame (p, xL, xR, inputPeak, left, right); return;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18: wet = equaliserFrame (p, xL, xR); break;
+        case 19:
+        case 20: wet = ladderVowelFrame (p, xL, xR, inputPeak); break;
+        default:
+            // Ids without a model pass the sanitised input.
+            left = xL;
+            right = xR;
+            reductionDb = 0.0f;
+            return;
+    }
+
+    left = xL + (wet.left - xL) * wet.mix;
+    right = xR + (wet.right - xR) * wet.mix;
+    reductionDb = std::max (wet.reduction, 0.0f);
 }
 } // namespace tevsuite

@@ -1,31 +1,145 @@
 #pragma once
-// Dynamics, EQ and filter family (ids 20 and below). Until its models are built the engine
-// keeps its id and descriptor and passes audio through unchanged.
+// Dynamics, EQ and filter family (ids 20 and below). One stereo frame per call, in place. The
+// frame (sanitising, the section bank, followers, knee, dispatch, mix) lives in
+// dynamics_engine.cpp; each model group has its own file, one member function each.
 
 #include "catalog/catalog.h"
+#include "engines/dynamics/biquad.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace tevsuite
 {
 class DynamicsEngine
 {
 public:
+    static constexpr int kSectionCount = 32; // 16 stereo bands: band b is sections 2b (left), 2b + 1 (right)
+    static constexpr int kBandCount = kSectionCount / 2;
+
     explicit DynamicsEngine (int productId);
 
+    // Adopts the rate (non-finite or below 8000 Hz gives 44100), returns to silence and sizes
+    // the limiter's delay ring and peak tree. The only operation that allocates.
     void prepare (double sampleRate);
-    void processFrame (float& left, float& right, const float* parameters);
-    float bandMeter (int index) const;
-    int latencySamples() const { return latency; }
-    float gainReduction() const { return reductionDb; }
 
-    int productId() const { return id; }
-    const tev::ModelDescriptor& model() const { return descriptor; }
+    // Renders one frame in place; parameters may be null (all defaults).
+    void processFrame (float& left, float& right, const float* parameters) noexcept;
+
+    float bandMeter (int index) const noexcept;
+    int latencySamples() const noexcept { return latency; }
+    float gainReduction() const noexcept { return reductionDb; }
+
+    // The family takes no notes or impulse responses.
+    void noteOn (int, float) noexcept {}
+    void noteOff (int) noexcept {}
+    void allNotesOff() noexcept {}
+    void setPitchBend (float) noexcept {}
+    void setImpulseResponse (const std::vector<float>&) noexcept {}
+
+    int productId() const noexcept { return id; }
+    const tev::ModelDescriptor& model() const noexcept { return descriptor; }
+    double sampleRate() const noexcept { return rate; }
+    const BiquadSection& section (int index) const noexcept { return sections[static_cast<std::size_t> (index)]; }
+    float follower (int index) const noexcept { return followers[static_cast<std::size_t> (index)]; }
+    float gain() const noexcept { return gainState; }
+    std::size_t delayRingSize() const noexcept { return delayRing.size(); }
+    std::size_t peakTreeSize() const noexcept { return peakTree.size(); }
+    uint64_t peakTreeLeafOffset() const noexcept { return leafOffset; }
+
+    // Follower law: the coefficient for a time in ms (floored at 0.001 ms), 1 - e^(-1 / (fs t)),
+    // taken in double with expm1 and rounded to float.
+    static float followerCoefficient (double timeMs, double sampleRate) noexcept;
+    // One follower step x + c (y - x) in float; set to 0 below 1e-25 when flush is set.
+    static float followStep (float value, float target, float coefficient, bool flush = true) noexcept;
+    // Level of a linear value in dB, floored at 1e-12 (silence reads -240 dB).
+    static float levelDb (float linear) noexcept;
+    // Gain reduction (dB) of the knee curve for a level and threshold (dB), a ratio and a knee
+    // width W (dB); W of 0 or less is a hard knee.
+    static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;
+
+    // Designs a section unless its cache already holds (shape, clamped frequency, clamped Q,
+    // gain, rate). Returns true when it designed. An unknown shape keeps the coefficients.
+    static bool designSection (BiquadSection& section, BiquadShape shape, double frequency, double q,
+                               double gainDb, double sampleRate) noexcept;
+    // Transposed direct form II in double; states below 1e-25 become 0; the output is a float.
+    static float runSection (BiquadSection& section, float x) noexcept;
 
 private:
+    // What a model hands to the mix stage: the wet pair, its mix fraction and its gain
+    // reduction in dB.
+    struct WetFrame
+    {
+        float left, right, mix, reduction;
+    };
+
+    struct StereoSample
+    {
+        float left = 0.0f, right = 0.0f;
+    };
+
+    // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
+    // Returns false when they are bitwise those of the previous frame since prepare.
+    bool sanitiseParameters (const float* given) noexcept;
+
+    // Attack time when the target exceeds the value, release otherwise; flushed unless told not.
+    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) const noexcept;
+
+    // Designs both sections of a band with the same arguments at the engine's rate, then
+    // filters left through the left section and right through the right one.
+    void runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
+                        float& left, float& right) noexcept;
+    // Filters a pair through two sections with their present coefficients.
+    static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept;
+    void filterStereoBand (int band, float& left, float& right) noexcept
+    {
+        runSectionPair (sections[static_cast<std::size_t> (2 * band)], sections[static_cast<std::size_t> (2 * band + 1)], left, right);
+    }
+
+    // Model groups, one file each. Each gets the sanitised parameters, the sanitised input and
+    // the frame's input peak.
+    WetFrame compressorFrame (const float* p, float xL, float xR, float inputPeak) noexcept;         // 2, 3, 4, 5, 10
+    WetFrame shaperGateDeesserFrame (const float* p, float xL, float xR, float inputPeak) noexcept;  // 6, 7, 8
+    WetFrame equaliserFrame (const float* p, float xL, float xR) noexcept;                          // 11 to 18
+    WetFrame ladderVowelFrame (const float* p, float xL, float xR, float inputPeak) noexcept;        // 19, 20
+    // The limiter (9) writes its output and gain reduction itself: no mix stage.
+    void limiterFrame (const float* p, float xL, float xR, float inputPeak, float& left, float& right) noexcept;
+
     int id;
     tev::ModelDescriptor descriptor {};
-    double sampleRate = 44100.0;
-    int latency = 0;
+    double rate = 44100.0;
+    double oscillatorPhase = 0.0;
+    int32_t latency = 0;
+    int32_t gateHoldCounter = 0;
+    bool gateOpen = false;
+    uint64_t limiterFrameCounter = 0;
     float reductionDb = 0.0f;
-    float bandGains[4] {};
+    float feedbackPeak = 0.0f;
+    std::array<float, 4> bandGains {};
+    std::array<BiquadSection, kSectionCount> sections {};
+    std::array<float, 4> followers {};
+    float gainState = 1.0f;
+    std::array<float, 4> crossover {};               // left low, left mid, right low, right mid
+    std::array<std::array<double, 4>, 2> ladder {};   // per channel
+    std::array<float, 2> previousInput {};
+    std::array<double, 2> smoothing {};
+    std::vector<StereoSample> delayRing;
+    std::vector<float> peakTree;
+    uint64_t leafOffset = 1;
+
+    // Catalog limits of the model's slots, copied once for the per-frame sanitising; the
+    // defaults clamped into range stand in for a null parameter pointer.
+    std::array<float, tev::kMaxParameters> lowest {}, highest {}, defaults {}, clampedDefaults {};
+    // This frame's sanitised parameters (slots past the parameter count stay 0) and the given
+    // values they came from.
+    std::array<float, tev::kMaxParameters> params {};
+    std::array<float, tev::kMaxParameters> lastGiven {};
+    bool lastGivenValid = false;
+    // True when this frame's parameters are bitwise those of the previous frame since prepare:
+    // sections whose design depends only on the parameters and the rate already hold it.
+    bool parametersUnchanged = false;
+    // Follower coefficients of fixed times, set by prepare.
+    float bellAttack = 0.0f, bellRelease = 0.0f;
 };
 } // namespace tevsuite
