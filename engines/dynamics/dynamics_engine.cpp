@@ -46,6 +46,8 @@ void DynamicsEngine::prepare (double sampleRate)
     bandGains = {};
     lastGivenValid = false;
     parametersUnchanged = false;
+    equaliserOutputGain = 1.0f;
+    equaliserMix = 1.0f;
     bellAttack = followerCoefficient (5.0, rate);
     bellRelease = followerCoefficient (100.0, rate);
 
@@ -165,8 +167,7 @@ bool DynamicsEngine::designSection (BiquadSection& section, BiquadShape shape, d
     return true;
 }
 
-void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
-                                    float& left, float& right) noexcept
+void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept
 {
     BiquadSection& l = sections[static_cast<std::size_t> (2 * band)];
     BiquadSection& r = sections[static_cast<std::size_t> (2 * band + 1)];
@@ -184,7 +185,13 @@ void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequenc
     {
         designSection (r, shape, frequency, q, gainDb, rate);
     }
-    runSectionPair (l, r, left, right);
+}
+
+void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
+                                    float& left, float& right) noexcept
+{
+    designStereoBand (band, shape, frequency, q, gainDb);
+    filterStereoBand (band, left, right);
 }
 
 float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept

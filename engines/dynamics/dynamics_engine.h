@@ -90,6 +90,8 @@ private:
     // filters left through the left section and right through the right one.
     void runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
                         float& left, float& right) noexcept;
+    // The design half of runStereoBand.
+    void designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept;
     // Filters a pair through two sections with their present coefficients.
     static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept;
     void filterStereoBand (int band, float& left, float& right) noexcept
@@ -141,5 +143,7 @@ private:
     bool parametersUnchanged = false;
     // Follower coefficients of fixed times, set by prepare.
     float bellAttack = 0.0f, bellRelease = 0.0f;
+    // An equaliser's output gain and mix fraction, derived with its designs.
+    float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
 };
 } // namespace tevsuite

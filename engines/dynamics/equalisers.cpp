@@ -1,12 +1,110 @@
-// Equalisers, ids 11 to 18: fixed chains of sections from the bank. Not built yet: the input
-// passes unchanged.
+// Equalisers, ids 11 to 18: fixed chains of sections from the bank (equaliser_layout.h), run in
+// series with float samples between stages, then the output gain. Tidal Bells (17) sets its
+// bell gains every frame from detectors on the dry input; Axis Tint (18) runs its chains on
+// mid and side.
 
 #include "engines/dynamics/dynamics_engine.h"
+#include "engines/dynamics/equaliser_layout.h"
+#include "engines/dsp/primitives.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tevsuite
 {
-DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float*, float xL, float xR) noexcept
+namespace
 {
-    return { xL, xR, 1.0f, 0.0f };
+constexpr float kMidSide = 0.70710677f;
+constexpr int kTidalDetectorBand = 4; // detector bands 4 to 7 sit apart from bells 0 to 3
+} // namespace
+
+DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float xL, float xR) noexcept
+{
+    float l = xL;
+    float r = xR;
+
+    if (id == 17)
+    {
+        // The bells' gains follow the levels, so they go through the design cache every frame;
+        // the detectors change only with the parameters.
+        float deepestCut = 0.0f;
+        for (int b = 0; b < 4; ++b)
+        {
+            const float f = p[4] * kTidalFrequencies[static_cast<std::size_t> (b)];
+            float dL = xL;
+            float dR = xR;
+            if (parametersUnchanged)
+                filterStereoBand (kTidalDetectorBand + b, dL, dR);
+            else
+                runStereoBand (kTidalDetectorBand + b, BiquadShape::BandPass, f, p[5], 0.0, dL, dR);
+
+            float& level = followers[static_cast<std::size_t> (b)];
+            const float target = std::max (std::fabs (dL), std::fabs (dR));
+            level = followStep (level, target, target > level ? bellAttack : bellRelease);
+            const float amount = std::clamp ((levelDb (level) - p[6]) / 18.0f, 0.0f, 1.0f);
+            const float gainDb = amount * p[b];
+            bandGains[static_cast<std::size_t> (b)] = gainDb;
+            deepestCut = std::max (deepestCut, -gainDb);
+
+            runStereoBand (b, BiquadShape::Peak, f, p[5], gainDb, l, r);
+        }
+        return { l, r, p[7] * 0.01f, deepestCut };
+    }
+
+    if (! parametersUnchanged)
+    {
+        const EqualiserLayout layout = equaliserLayout (id, p, nullptr);
+        if (id == 18)
+        {
+            // Mid on the left sections, side on the right: mid low, side low, mid high, side high.
+            const EqualiserStage order[4] { layout.stages[0], layout.stages[2], layout.stages[1], layout.stages[3] };
+            for (std::size_t k = 0; k < 4; ++k)
+                designSection (sections[k], order[k].shape, order[k].frequency, order[k].q, order[k].gainDb, rate);
+        }
+        else
+        {
+            for (int k = 0; k < layout.count; ++k)
+            {
+                const EqualiserStage& s = layout.stages[static_cast<std::size_t> (k)];
+                designStereoBand (k, s.shape, s.frequency, s.q, s.gainDb);
+            }
+        }
+        equaliserOutputGain = decibelGain (layout.outputDb);
+        equaliserMix = layout.mix;
+    }
+
+    switch (id)
+    {
+        case 11:
+        case 12:
+            for (int band = 0; band < 4; ++band)
+                filterStereoBand (band, l, r);
+            break;
+        case 13: filterStereoBand (0, l, r); break;
+        case 14:
+            filterStereoBand (0, l, r);
+            filterStereoBand (1, l, r);
+            break;
+        case 15:
+            for (int band = 0; band < 6; ++band)
+                filterStereoBand (band, l, r);
+            break;
+        case 16:
+            for (int band = 0; band < 12; ++band)
+                filterStereoBand (band, l, r);
+            break;
+        case 18:
+        {
+            float mid = (xL + xR) * kMidSide;
+            float side = (xL - xR) * kMidSide;
+            filterStereoBand (0, mid, side); // low shelves
+            filterStereoBand (1, mid, side); // high shelves
+            l = (mid + side) * kMidSide;
+            r = (mid - side) * kMidSide;
+            break;
+        }
+        default: break;
+    }
+    return { l * equaliserOutputGain, r * equaliserOutputGain, equaliserMix, 0.0f };
 }
 } // namespace tevsuite
