@@ -3,33 +3,186 @@
 #include "catalog/catalog.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tevsuite
 {
+namespace
+{
+bool usesTapeLines (int id) { return id == 21 || id == 23; }
+bool usesPitchLines (int id) { return id == 50 || id == 51; }
+bool usesReflectionLines (int id) { return id == 53; }
+
+int latencyFor (int id, double fs)
+{
+    if (usesTapeLines (id))
+        return static_cast<int> (0.004 * fs);
+    if (usesPitchLines (id))
+        return static_cast<int> (0.03 * fs);
+    return 0;
+}
+
+float sanitised (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+} // namespace
+
 ColourEngine::ColourEngine (int productId) : id (productId)
 {
     tev::ModelDescriptor d {};
     tev::describeColourModel (productId, d);
     parameters = d.parameterCount;
+    for (int n = 0; n < std::min<int> (parameters, static_cast<int> (defaults.size())); ++n)
+        defaults[static_cast<std::size_t> (n)] = d.parameters[n].defaultValue;
 }
 
-void ColourEngine::prepare (double rate)
+void ColourEngine::prepare (double sampleRate)
 {
-    sampleRate = rate;
+    fs = sampleRate;
+    prepared = true;
+    time = 0.0;
+    holdPhase = 0.0;
+    resetModelStates();
+
+    const int tapeLength = usesTapeLines (id) ? static_cast<int> (0.12 * fs) + 4 : 0;
+    const int pitchLength = usesPitchLines (id) ? static_cast<int> (0.12 * fs) + 4 : 0;
+    const int reflectionLength = usesReflectionLines (id) ? static_cast<int> (0.1 * fs) + 4 : 0;
+    for (auto& c : channels)
+    {
+        c.tape.resize (tapeLength);
+        c.pitch.resize (pitchLength);
+        c.reflections.resize (reflectionLength);
+    }
+
+    envelopeAttack = static_cast<float> (1.0 - std::exp (-1.0 / (0.006 * fs)));
+    envelopeRelease = static_cast<float> (1.0 - std::exp (-1.0 / (0.18 * fs)));
+
+    decimation = std::max (1, static_cast<int> (fs / 8000.0));
+    decimationCounter = 0;
+    hopCounter = 0;
+    analysisWrite = 0;
+    if (usesPitchLines (id))
+        analysisRing.assign (2 * kAnalysisRing, 0.0f);
+
+    latency = latencyFor (id, fs);
+
+    if (id == 53)
+    {
+        if (! impulseInstalled)
+            buildProceduralCabinet();
+        convolution.clearHistory();
+    }
 }
 
-void ColourEngine::processFrame (float&, float&, const float*)
+void ColourEngine::resetModelStates() noexcept
 {
+    for (auto& c : channels)
+    {
+        c.first = c.second = c.post = c.held = 0.0f;
+        c.shaper.reset();
+        c.dc.reset();
+    }
+    envelope = 0.0f;
+    detected = 0.0f;
+    detectedNote = 0.0;
+    ratio = 1.0f;
+    shifterPhase = 0.0;
+    voicePhases = { 0.0, 0.0 };
+    voiceRatios = { 1.0f, 1.0f };
+}
+
+void ColourEngine::buildProceduralCabinet()
+{
+    std::vector<float> h (256);
+    double sum = 0.0;
+    for (int n = 0; n < 256; ++n)
+    {
+        const double tau = n / fs;
+        h[static_cast<std::size_t> (n)] = std::exp (static_cast<float> (-1800.0 * tau))
+                                          * (static_cast<float> (std::sin (kTwoPi * 2400.0 * tau))
+                                             + 0.35f * static_cast<float> (std::sin (kTwoPi * 420.0 * tau)));
+        sum += std::fabs (h[static_cast<std::size_t> (n)]);
+    }
+    if (sum > 0.0)
+        for (auto& tap : h)
+            tap = static_cast<float> (tap / (0.45 * sum));
+    impulse = std::move (h);
+    convolution.setTaps (impulse.data(), static_cast<int> (impulse.size()));
 }
 
 void ColourEngine::setImpulseResponse (const std::vector<float>& response)
 {
     if (response.empty())
-    {
         impulse.assign (1, 1.0f);
+    else
+        impulse.assign (response.begin(),
+                        response.begin() + static_cast<std::ptrdiff_t> (std::min<std::size_t> (response.size(), kMaxImpulseLength)));
+    impulseInstalled = true;
+    convolution.setTaps (impulse.data(), static_cast<int> (impulse.size()));
+}
+
+void ColourEngine::processFrame (float& left, float& right, const float* values) noexcept
+{
+    // Values are used as they come; only a non-finite one falls back to the default, so that a
+    // single broken automation value cannot leave a filter state NaN for good.
+    std::array<float, 8> p {};
+    for (int n = 0; n < std::min<int> (parameters, static_cast<int> (p.size())); ++n)
+    {
+        const float v = values[n];
+        p[static_cast<std::size_t> (n)] = std::isfinite (v) ? v : defaults[static_cast<std::size_t> (n)];
+    }
+
+    const float x[2] = { sanitised (left), sanitised (right) };
+    if (! prepared) [[unlikely]]
+    {
+        // Nothing is sized before the first prepare.
+        left = x[0];
+        right = x[1];
         return;
     }
-    const auto length = std::min<std::size_t> (response.size(), kMaxImpulseLength);
-    impulse.assign (response.begin(), response.begin() + static_cast<std::ptrdiff_t> (length));
+    float dry[2] = { x[0], x[1] };
+    float wet[2] = { x[0], x[1] };
+
+    time += 1.0 / fs;
+    if (time > 1000.0)
+        time -= 1000.0;
+
+    switch (id)
+    {
+        case 21:
+        case 23: tapeFrame (p.data(), x, dry, wet); break;
+        case 22:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 29: saturationFrame (p.data(), x, wet); break;
+        case 30: degradationFrame (p.data(), x, wet); break;
+        case 49: vocalFrame (p.data(), x, wet); break;
+        case 50:
+        case 51: pitchFrame (p.data(), x, dry, wet); break;
+        case 52:
+        case 54: preampFrame (p.data(), x, wet); break;
+        case 53: cabinetFrame (p.data(), x, wet); break;
+        default: break;
+    }
+
+    // Out-of-range values can overflow a model's states (a drive of 1000 dB): start again from
+    // silence rather than carry inf or NaN into every later frame.
+    if (! std::isfinite (wet[0] + wet[1])) [[unlikely]]
+    {
+        resetModelStates();
+        wet[0] = wet[1] = 0.0f;
+    }
+
+    const int n = std::max (parameters, 2);
+    const float g = colour::gainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
+    const float m = p[static_cast<std::size_t> (std::min (n - 1, 7))];
+    const float outL = dry[0] + (wet[0] * g - dry[0]) * m;
+    const float outR = dry[1] + (wet[1] * g - dry[1]) * m;
+    left = std::isfinite (outL) ? outL : 0.0f;
+    right = std::isfinite (outR) ? outR : 0.0f;
 }
 } // namespace tevsuite

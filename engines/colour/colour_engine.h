@@ -1,7 +1,16 @@
 #pragma once
-// Colour family (ids 21 to 30 and 49 to 54). Until its models are built the engine keeps its
-// id, its parameter count and the installed impulse response, and passes audio through.
+// Colour family (ids 21 to 30 and 49 to 54): tape, saturation, degradation, voice, amplifiers,
+// cabinet and pitch. One stereo frame per call, in place. The frame (input, time, dispatch,
+// output stage) lives in colour_engine.cpp; each model group has its own file.
 
+#include "engines/colour/colour_shaping.h"
+#include "engines/dsp/dc_blocker.h"
+#include "engines/dsp/delay_line.h"
+#include "engines/dsp/stereo_fir.h"
+#include "engines/dsp/xorshift_noise.h"
+
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace tevsuite
@@ -10,25 +19,95 @@ class ColourEngine
 {
 public:
     static constexpr int kMaxImpulseLength = 2048;
+    static constexpr int kAnalysisRing = 1024;
+    static constexpr int kAnalysisWindow = 512;
 
     explicit ColourEngine (int productId);
 
+    // Adopts the rate as given, sizes the lines, returns to silence; builds the procedural
+    // cabinet while no response is stored. Allocates.
     void prepare (double sampleRate);
-    void processFrame (float& left, float& right, const float* parameters);
-    int latencySamples() const { return 0; }
+
+    // parameters: the model's plain values, used as they come (a non-finite one counts as its
+    // default). Not null.
+    void processFrame (float& left, float& right, const float* parameters) noexcept;
+
+    int latencySamples() const noexcept { return latency; }
 
     // Keeps at most the first 2048 samples; an empty response installs a unit impulse.
     // Clears the convolution history. Allocates: never call it while audio runs.
     void setImpulseResponse (const std::vector<float>& impulse);
-    const std::vector<float>& impulseResponse() const { return impulse; }
+    const std::vector<float>& impulseResponse() const noexcept { return impulse; }
 
-    int productId() const { return id; }
-    int parameterCount() const { return parameters; }
+    int productId() const noexcept { return id; }
+    int parameterCount() const noexcept { return parameters; }
+    double sampleRate() const noexcept { return fs; }
+    // Pitch models: the last detected frequency (0: none) and the smoothed ratios.
+    float detectedFrequency() const noexcept { return detected; }
+    float correctionRatio() const noexcept { return ratio; }
+    float voiceRatio (int voice) const noexcept { return voiceRatios[static_cast<std::size_t> (voice & 1)]; }
+
+    // Nearest note of the key (0..11, rounded) and scale (0 chromatic, 1 major, else minor)
+    // to a fractional note; on equal distance the lower one.
+    static double quantiseNote (double note, float key, float scale) noexcept;
 
 private:
+    struct Channel
+    {
+        float first = 0.0f;  // first one-pole state
+        float second = 0.0f; // second one-pole state
+        float post = 0.0f;   // post-filter state
+        colour::OversampledShaper shaper;
+        DcBlocker dc;
+        float held = 0.0f;   // Grit Atelier's sample and hold
+        DelayLine tape, pitch, reflections;
+    };
+
+    // One model's frame: x holds the sanitised input, dry the dry pair (models with a
+    // latency replace it by the delayed input); wet receives the wet pair.
+    void tapeFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
+    void saturationFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    void degradationFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    void vocalFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    void preampFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    void cabinetFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    void pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
+
+    void analysePitch() noexcept;
+    void buildProceduralCabinet();
+    // Back to the prepared silence of every filter, shaper, envelope and pitch state (the
+    // lines keep their input): after a frame whose result was not finite.
+    void resetModelStates() noexcept;
+
     int id;
     int parameters = 0;
-    double sampleRate = 48000.0;
-    std::vector<float> impulse { 1.0f };
+    std::array<float, 8> defaults {};
+    double fs = 48000.0;
+    bool prepared = false;
+    int latency = 0;
+    double time = 0.0;
+    double holdPhase = 0.0;
+    XorshiftNoise noise;
+    std::array<Channel, 2> channels;
+    float envelope = 0.0f;
+    float envelopeAttack = 0.0f, envelopeRelease = 0.0f;
+
+    // Pitch analysis: a doubled ring (each sample written twice) keeps the newest 1024
+    // decimated samples contiguous.
+    std::vector<float> analysisRing;
+    int analysisWrite = 0;
+    int decimation = 1;
+    int decimationCounter = 0;
+    int hopCounter = 0;
+    float detected = 0.0f;
+    double detectedNote = 0.0;
+    float ratio = 1.0f;
+    double shifterPhase = 0.0;
+    std::array<double, 2> voicePhases {};
+    std::array<float, 2> voiceRatios { 1.0f, 1.0f };
+
+    std::vector<float> impulse;  // the installed response, else the procedural cabinet
+    bool impulseInstalled = false;
+    StereoFir convolution;
 };
 } // namespace tevsuite

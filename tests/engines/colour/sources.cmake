@@ -1,2 +1,6 @@
 # Tests of the colour family: plain engine tests link tev_dsp; tests through the processor
 # (inside if(TEV_BUILD_PLUGIN)) link tev_plugin. Paths are relative to tests/.
+tev_add_test(colour_tests
+    engines/colour/colour_engine_test.cpp
+)
+target_link_libraries(colour_tests PRIVATE tev_dsp)

@@ -1,0 +1,185 @@
+// Sorrel Warden (pitch correction) and Chord Spire (dual harmony): one autocorrelation pitch
+// detector on a decimated mono ring, and a two-tap delay-line pitch shifter.
+
+#include "engines/colour/colour_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tevsuite
+{
+namespace
+{
+constexpr std::array<bool, 12> kMajor { true, false, true, false, true, true, false, true, false, true, false, true };
+constexpr std::array<bool, 12> kMinor { true, false, true, true, false, true, false, true, true, false, true, false };
+
+// v - floor (v); a phase pushed out of range by a runaway ratio restarts at 0.
+double fractionOf (double v) noexcept
+{
+    if (! (std::fabs (v) < 1.0e15)) [[unlikely]]
+        return 0.0;
+    return v - floorOf (v);
+}
+
+// 2^(semitones / 12).
+float semitoneRatio (double semitones) noexcept
+{
+    return static_cast<float> (exponential (semitones * (0.69314718055994530942 / 12.0)));
+}
+
+// One shifter voice: two taps half a window apart, each faded out where its delay jumps.
+float shifted (const DelayLine& line, double phase, double window, double minimumDelay) noexcept
+{
+    const float delay1 = static_cast<float> (phase * window + minimumDelay);
+    const float delay2 = static_cast<float> (fractionOf (phase + 0.5) * window + minimumDelay);
+    const float w = static_cast<float> (0.5 - 0.5 * sinCycle (phase + 0.25));
+    // The line reads one behind its write index.
+    return line.read (delay1 + 1.0) * w + line.read (delay2 + 1.0) * (1.0f - w);
+}
+} // namespace
+
+double ColourEngine::quantiseNote (double note, float key, float scale) noexcept
+{
+    // Far outside the keyboard the grid no longer matters; the limits keep the integer
+    // conversions defined.
+    note = std::clamp (note, -1.0e6, 1.0e6);
+    const double n = std::round (note);
+    const double k = std::round (std::clamp (static_cast<double> (key), -1.0e6, 1.0e6));
+    const double s = std::round (std::clamp (static_cast<double> (scale), -1.0e6, 1.0e6));
+    if (s == 0.0)
+        return n;
+    const auto& degrees = s == 1.0 ? kMajor : kMinor;
+    double best = n;
+    double bestDistance = 1.0e300;
+    const auto first = static_cast<long> (n - k) - 7;
+    for (long j = first; j <= first + 14; ++j)
+    {
+        if (! degrees[static_cast<std::size_t> (((j % 12) + 12) % 12)])
+            continue;
+        const double candidate = k + static_cast<double> (j);
+        const double distance = std::fabs (candidate - note);
+        if (distance < bestDistance)
+        {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void ColourEngine::analysePitch() noexcept
+{
+    // The newest 512 decimated samples, oldest first, contiguous in the doubled ring.
+    const int newest = (analysisWrite + kAnalysisRing - 1) & (kAnalysisRing - 1);
+    const float* a = analysisRing.data() + newest + kAnalysisRing - (kAnalysisWindow - 1);
+    const double energy = dotProduct (a, a, kAnalysisWindow);
+    detected = 0.0f;
+    if (energy < 1e-4)
+        return;
+
+    const double rate = fs / decimation;
+    const int lagMin = std::max (2, static_cast<int> (rate / 1000.0));
+    const int lagMax = std::min (400, static_cast<int> (rate / 65.0));
+    if (lagMax < lagMin)
+        return;
+
+    const auto correlation = [&] (int lag, double older) {
+        const double product = energy * older;
+        return dotProduct (a, a - lag, kAnalysisWindow) / (product > 1e-20 ? std::sqrt (product) : 1e-10);
+    };
+
+    // The energy of the older window slides with the lag: one sample enters, one leaves.
+    double older = dotProduct (a - lagMin, a - lagMin, kAnalysisWindow);
+    double previous2 = 0.0, previous1 = 0.0;
+    double best = -2.0;
+    int bestLag = 0;
+    for (int lag = lagMin; lag <= lagMax; ++lag)
+    {
+        if (lag > lagMin)
+        {
+            const double entering = a[-lag];
+            const double leaving = a[kAnalysisWindow - lag];
+            older = std::max (0.0, older + entering * entering - leaving * leaving);
+        }
+        const double c = correlation (lag, older);
+        if (lag >= lagMin + 2 && previous2 < previous1 && previous1 > c && previous1 > 0.88)
+        {
+            detected = static_cast<float> (rate / (lag - 1));
+            break;
+        }
+        if (c > best)
+        {
+            best = c;
+            bestLag = lag;
+        }
+        previous2 = previous1;
+        previous1 = c;
+    }
+    if (detected == 0.0f && best > 0.7)
+        detected = static_cast<float> (rate / bestLag);
+    if (detected > 0.0f)
+        detectedNote = 69.0 + 12.0 * std::log2 (static_cast<double> (detected) / 440.0);
+}
+
+void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept
+{
+    if (++decimationCounter >= decimation)
+    {
+        decimationCounter = 0;
+        analysisRing[static_cast<std::size_t> (analysisWrite)] = analysisRing[static_cast<std::size_t> (analysisWrite + kAnalysisRing)]
+            = (x[0] + x[1]) * 0.5f;
+        analysisWrite = (analysisWrite + 1) & (kAnalysisRing - 1);
+        if (++hopCounter >= 128)
+        {
+            hopCounter = 0;
+            analysePitch();
+        }
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& line = channels[static_cast<std::size_t> (c)].pitch;
+        line.write (x[c]);
+        dry[c] = line.read (latency + 1.0);
+    }
+
+    const double window = 0.04 * fs;
+    const double minimumDelay = 0.01 * fs;
+    const bool pitched = detected > 0.0f;
+
+    if (id == 50)
+    {
+        const float target = pitched ? semitoneRatio ((quantiseNote (detectedNote, p[0], p[1]) - detectedNote) * p[3]) : 1.0f;
+        ratio += static_cast<float> (1.0 - exponential (-1.0 / (p[2] * 0.001 * fs))) * (target - ratio);
+        shifterPhase = fractionOf (shifterPhase + (1.0 - ratio) / window);
+        for (int c = 0; c < 2; ++c)
+        {
+            if (std::fabs (ratio - 1.0f) < 1e-4f)
+                wet[c] = dry[c];
+            else
+                wet[c] = shifted (channels[static_cast<std::size_t> (c)].pitch, shifterPhase, window, minimumDelay);
+        }
+        return;
+    }
+
+    const double base = pitched ? detectedNote : 60.0;
+    const float voiceCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (0.02 * fs)));
+    for (int v = 0; v < 2; ++v)
+    {
+        const double interval = p[2 + v];
+        const float target = semitoneRatio (quantiseNote (base + interval, p[0], p[1]) - base);
+        voiceRatios[static_cast<std::size_t> (v)] += voiceCoefficient * (target - voiceRatios[static_cast<std::size_t> (v)]);
+        voicePhases[static_cast<std::size_t> (v)] = fractionOf (voicePhases[static_cast<std::size_t> (v)]
+                                                                + (1.0 - voiceRatios[static_cast<std::size_t> (v)]) / window);
+    }
+    const float across = 1.0f - p[4];
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto& line = channels[static_cast<std::size_t> (c)].pitch;
+        const float voice1 = shifted (line, voicePhases[0], window, minimumDelay);
+        const float voice2 = shifted (line, voicePhases[1], window, minimumDelay);
+        wet[c] = 0.6f * (c == 0 ? voice1 + across * voice2 : across * voice1 + voice2);
+    }
+}
+} // namespace tevsuite

@@ -1,0 +1,149 @@
+// Tape (Umber Spool, Sable Spindle, Pocket Dusk), the saturators (Glow Thistle, Anvil Hum,
+// Desk Saffron, Flint Spark, Bramble Wire, Myrtle Core) and the degrader Grit Atelier.
+
+#include "engines/colour/colour_engine.h"
+#include "engines/colour/shaper_curves.h"
+
+#include <cmath>
+
+namespace tevsuite
+{
+using colour::coefficientOf;
+using colour::gainOf;
+using colour::kFlush;
+using colour::lowPass;
+
+void ColourEngine::tapeFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept
+{
+    const bool umber = id == 21;
+    // 0.8 Hz wow and 7.3 Hz flutter; the running time wraps at 1000 s, a whole number of
+    // cycles of both.
+    const float m = std::sin (static_cast<float> (kTwoPi * time * 0.8))
+                    + 0.15f * std::sin (static_cast<float> (kTwoPi * time * 7.3));
+    const double depth = umber ? static_cast<double> (p[3]) : (static_cast<double> (p[1]) + 0.3) * p[3];
+    const double aligned = latency;
+    const double modulated = aligned + 0.001 * fs * depth * m;
+
+    const auto curve = colour::ShaperCurve::of (id, p);
+    const float toneCoefficient = umber ? coefficientOf (7000.0 + 250.0 * p[1], fs)
+                                        : coefficientOf ((1.0 - 0.4 * p[1]) * p[4], fs);
+    const float trim = gainOf (p[4]) - 1.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        // The line reads one sample behind its write index: a delay of d reads at d + 1.
+        ch.tape.write (x[c]);
+        dry[c] = ch.tape.read (aligned + 1.0);
+        const float u = ch.tape.read (modulated + 1.0);
+
+        float d = ch.shaper.process (u, curve);
+        const float low = lowPass (ch.post, d, toneCoefficient);
+        if (umber)
+            d = low + trim * (d - low);
+        else
+            d = low + noise.next() * p[2] * 0.003f;
+        wet[c] = ch.dc.process (d, kFlush);
+    }
+}
+
+void ColourEngine::saturationFrame (const float* p, const float x[2], float wet[2]) noexcept
+{
+    const auto curve = colour::ShaperCurve::of (id, p);
+
+    // Per model: the pre-emphasis or post-filter cut-offs and gains of this frame.
+    float preCoefficient = 0.0f, postCoefficient = 0.0f, preGain = 0.0f, postGain = 0.0f, inputGain = 1.0f;
+    switch (id)
+    {
+        case 22:
+            preCoefficient = coefficientOf (90.0, fs);
+            postCoefficient = coefficientOf (6500.0, fs);
+            preGain = gainOf (p[1]) - 1.0f;  // head bump
+            postGain = gainOf (p[2]) - 1.0f; // high trim
+            break;
+        case 24:
+            postCoefficient = coefficientOf (3000.0, fs);
+            postGain = 0.75f * p[2];
+            break;
+        case 25:
+            preCoefficient = coefficientOf (180.0, fs);
+            preGain = gainOf (p[1]) - 1.0f;
+            postCoefficient = coefficientOf (p[2], fs);
+            break;
+        case 26:
+            inputGain = gainOf (p[0]);
+            preCoefficient = coefficientOf (1500.0, fs);
+            preGain = gainOf (p[1]) - 1.0f;
+            break;
+        case 27:
+        case 28: postCoefficient = coefficientOf (p[2], fs); break;
+        default: break;
+    }
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        float d = 0.0f;
+        switch (id)
+        {
+            case 22:
+            {
+                d = ch.shaper.process (x[c], curve);
+                const float bump = lowPass (ch.first, d, preCoefficient);
+                const float low = lowPass (ch.post, d, postCoefficient);
+                d = d + (d - low) * postGain + preGain * bump;
+                break;
+            }
+            case 24:
+            {
+                d = ch.shaper.process (x[c], curve);
+                const float low = lowPass (ch.post, d, postCoefficient);
+                d = d + postGain * (d - low);
+                break;
+            }
+            case 25:
+            {
+                const float low = lowPass (ch.first, x[c], preCoefficient);
+                d = ch.shaper.process (x[c] + preGain * low, curve);
+                d = lowPass (ch.post, d, postCoefficient);
+                break;
+            }
+            case 26:
+            {
+                const float k = x[c] * inputGain;
+                const float low = lowPass (ch.first, k, preCoefficient);
+                d = ch.shaper.process (k + preGain * (k - low), curve);
+                break;
+            }
+            case 27:
+            case 28:
+                d = lowPass (ch.post, ch.shaper.process (x[c], curve), postCoefficient);
+                break;
+            default: // 29
+                d = ch.shaper.process (x[c], curve);
+                break;
+        }
+        wet[c] = ch.dc.process (d, kFlush);
+    }
+}
+
+void ColourEngine::degradationFrame (const float* p, const float x[2], float wet[2]) noexcept
+{
+    holdPhase += std::min (fs, static_cast<double> (p[1])) / fs;
+    if (holdPhase >= 1.0)
+    {
+        const float n = noise.next();
+        holdPhase = (holdPhase - 1.0) + static_cast<double> (n * p[2] * 0.05f);
+        // Steps of 2^-(bits - 1); halves round away from zero, for the bits and the samples.
+        const double steps = std::exp2 (std::round (static_cast<double> (p[0])) - 1.0);
+        for (int c = 0; c < 2; ++c)
+            channels[static_cast<std::size_t> (c)].held = static_cast<float> (std::round (x[c] * steps) / steps);
+    }
+    const float coefficient = coefficientOf (p[3], fs);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        wet[c] = lowPass (ch.post, ch.held, coefficient);
+    }
+}
+} // namespace tevsuite

@@ -1,0 +1,91 @@
+// Lark Porch (vocal enhancer), Kiln Roar and Onyx Bellows (preamps) and Lichen Alcove
+// (convolution cabinet with early reflections).
+
+#include "engines/colour/colour_engine.h"
+#include "engines/colour/shaper_curves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tevsuite
+{
+using colour::coefficientOf;
+using colour::gainOf;
+using colour::kFlush;
+using colour::lowPass;
+
+void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) noexcept
+{
+    // One envelope for both channels: 6 ms up, 180 ms down.
+    const float target = std::max (std::fabs (x[0]), std::fabs (x[1]));
+    envelope += (envelope < target ? envelopeAttack : envelopeRelease) * (target - envelope);
+    // Below 1e-9 the level is floored anyway: the flush only keeps silence off denormals.
+    if (envelope < kFlush)
+        envelope = 0.0f;
+
+    const float front = p[0];
+    const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
+    const float gain = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
+    const float bodyCoefficient = coefficientOf (p[3], fs);
+    const float clarityCoefficient = coefficientOf (3500.0, fs);
+    const float weight = gainOf (p[2]) - 1.0f;
+    const float clarity = gainOf (p[1]) - 1.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        const float body = lowPass (ch.first, x[c], bodyCoefficient);
+        const float low = lowPass (ch.second, x[c], clarityCoefficient);
+        wet[c] = (x[c] + weight * body + clarity * (x[c] - low)) * gain;
+    }
+}
+
+void ColourEngine::preampFrame (const float* p, const float x[2], float wet[2]) noexcept
+{
+    const bool kiln = id == 52;
+    const auto curve = colour::ShaperCurve::of (id, p);
+    const float lowCoefficient = coefficientOf (kiln ? 180.0 : 120.0, fs);
+    const float midCoefficient = coefficientOf (2200.0, fs);
+    const float lowGain = gainOf (p[1]);
+    const float midGain = gainOf (p[2]);
+    const float highGain = gainOf (p[3]);
+    const float presenceCoefficient = kiln ? coefficientOf (5000.0 * p[4] + 4500.0, fs) : 0.0f;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        const float low = lowPass (ch.first, x[c], lowCoefficient);
+        const float mid = lowPass (ch.second, x[c], midCoefficient);
+        const float v = (x[c] - mid) * highGain + (mid - low) * midGain + low * lowGain;
+        float d = ch.shaper.process (v, curve);
+        if (kiln)
+            d = lowPass (ch.post, d, presenceCoefficient);
+        wet[c] = ch.dc.process (d, kFlush);
+    }
+}
+
+void ColourEngine::cabinetFrame (const float* p, const float x[2], float wet[2]) noexcept
+{
+    float s[2] = { x[0], x[1] };
+    convolution.process (s[0], s[1]);
+
+    const float lowCut = coefficientOf (p[0], fs);
+    const float highCut = coefficientOf (p[1], fs);
+    const float room = p[2];
+    // Delays formed as float products; the line reads one behind its write index.
+    const double firstDelay[2] = { static_cast<double> (0.023f * static_cast<float> (fs)),
+                                   static_cast<double> (0.031f * static_cast<float> (fs)) };
+    const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        const float q = s[c] - lowPass (ch.first, s[c], lowCut);
+        const float k = lowPass (ch.post, q, highCut);
+        ch.reflections.write (k);
+        const float r1 = ch.reflections.read (firstDelay[c] + 1.0);
+        const float r2 = ch.reflections.read (secondDelay + 1.0);
+        wet[c] = k + room * (0.4f * r1 + 0.2f * r2);
+    }
+}
+} // namespace tevsuite

@@ -1,0 +1,76 @@
+#pragma once
+// Direct-form stereo FIR of up to 2048 taps: exact convolution, no latency. The history is a
+// doubled ring of interleaved (left, right) frames, written twice, so the newest n frames are
+// always contiguous; the taps are stored reversed and doubled (h, h) beside them, so each
+// output is one contiguous dot product that runs four lanes wide (two frames per vector).
+// Products are summed in float over 128 taps, the 128-tap sums in double.
+
+#include "engines/dsp/vector_math.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tevsuite
+{
+class StereoFir
+{
+public:
+    static constexpr int kMaxTaps = 2048;
+
+    // Installs taps h[0..n-1] (n clamped to 1..2048; h[0] weighs the newest input) and clears
+    // the history. Allocates on first use: never call it while audio runs.
+    void setTaps (const float* h, int n)
+    {
+        n = std::clamp (n, 1, kMaxTaps);
+        padded = (n + 7) / 8 * 8;
+        reversedTaps.assign (static_cast<std::size_t> (2 * padded), 0.0f);
+        for (int j = 0; j < n; ++j)
+        {
+            const std::size_t slot = static_cast<std::size_t> (padded - 1 - j);
+            reversedTaps[2 * slot] = reversedTaps[2 * slot + 1] = h[j];
+        }
+        clearHistory();
+    }
+
+    // Allocates on first use.
+    void clearHistory()
+    {
+        history.assign (static_cast<std::size_t> (4 * kMaxTaps), 0.0f);
+        writeIndex = 0;
+    }
+
+    bool ready() const noexcept { return padded > 0 && ! history.empty(); }
+
+    // Writes the frame into the history and replaces it by the convolution of the history
+    // with the taps.
+    void process (float& left, float& right) noexcept
+    {
+        float* h = history.data();
+        const std::size_t k = static_cast<std::size_t> (writeIndex);
+        h[2 * k] = h[2 * (k + kMaxTaps)] = left;
+        h[2 * k + 1] = h[2 * (k + kMaxTaps) + 1] = right;
+
+        // Oldest frame of the window first, aligned with the reversed taps.
+        const float* frames = h + 2 * (k + kMaxTaps - static_cast<std::size_t> (padded - 1));
+        const float* taps = reversedTaps.data();
+        const int floats = 2 * padded;
+        double sumLeft = 0.0, sumRight = 0.0;
+        for (int run = 0; run < floats; run += 256)
+        {
+            // Lanes 0 and 2 hold left frames, 1 and 3 right ones.
+            const Float4 a = laneProducts (frames + run, taps + run, std::min (256, floats - run));
+            sumLeft += static_cast<double> (a[0]) + static_cast<double> (a[2]);
+            sumRight += static_cast<double> (a[1]) + static_cast<double> (a[3]);
+        }
+        left = static_cast<float> (sumLeft);
+        right = static_cast<float> (sumRight);
+        writeIndex = (writeIndex + 1) & (kMaxTaps - 1);
+    }
+
+private:
+    std::vector<float> history;      // 2 x 2048 interleaved frames
+    std::vector<float> reversedTaps; // 2 x padded: h[padded - 1 - i] twice at frame i
+    int padded = 0;                  // taps rounded up to a multiple of 8
+    int writeIndex = 0;
+};
+} // namespace tevsuite

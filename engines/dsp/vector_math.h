@@ -1,0 +1,151 @@
+#pragma once
+// Four-lane float math for curves evaluated on four points at once (an oversampled shaper's
+// sub-steps). GCC and clang vector extensions: SSE2 on x86-64, no intrinsics. Each function is
+// branch-free and within a few float ulps of the libm function.
+
+#include <cstdint>
+#include <cstring>
+
+namespace tevsuite
+{
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = int32_t __attribute__ ((vector_size (16)));
+
+inline Float4 splat (float v) noexcept
+{
+    return Float4 { v, v, v, v };
+}
+
+inline Int4 splatInt (int32_t v) noexcept
+{
+    return Int4 { v, v, v, v };
+}
+
+// Lanes of a where the mask (a vector comparison: all ones or zero per lane) is set, else b.
+inline Float4 select (Int4 mask, Float4 a, Float4 b) noexcept
+{
+    const Int4 ai = reinterpret_cast<Int4> (a);
+    const Int4 bi = reinterpret_cast<Int4> (b);
+    return reinterpret_cast<Float4> ((ai & mask) | (bi & ~mask));
+}
+
+inline Float4 absolute (Float4 v) noexcept
+{
+    return reinterpret_cast<Float4> (reinterpret_cast<Int4> (v) & splatInt (0x7fffffff));
+}
+
+inline Float4 minimum (Float4 a, Float4 b) noexcept
+{
+    return select (a < b, a, b);
+}
+
+inline Float4 maximum (Float4 a, Float4 b) noexcept
+{
+    return select (a > b, a, b);
+}
+
+// The magnitude of m with the sign of s.
+inline Float4 withSignOf (Float4 m, Float4 s) noexcept
+{
+    const Int4 signBit = splatInt (static_cast<int32_t> (0x80000000u));
+    return reinterpret_cast<Float4> ((reinterpret_cast<Int4> (m) & ~signBit) | (reinterpret_cast<Int4> (s) & signBit));
+}
+
+// e^y, y held within [-87, 88]: y = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to r^7
+// (truncation below 1e-8 relative), 2^k built in the exponent bits.
+inline Float4 exp4 (Float4 y) noexcept
+{
+    y = maximum (splat (-87.0f), minimum (splat (88.0f), y));
+    const Int4 k = __builtin_convertvector (y * 1.44269504f + withSignOf (splat (0.5f), y), Int4);
+    const Float4 kf = __builtin_convertvector (k, Float4);
+    // ln 2 in two parts; the first has 9 significant bits, so k times it is exact.
+    const Float4 r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
+    Float4 p = splat (1.0f / 5040.0f);
+    p = p * r + 1.0f / 720.0f;
+    p = p * r + 1.0f / 120.0f;
+    p = p * r + 1.0f / 24.0f;
+    p = p * r + 1.0f / 6.0f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    return p * reinterpret_cast<Float4> ((k + 127) << 23);
+}
+
+// tanh: its odd series to x^17 below |x| = 0.55 (no cancellation near 0; truncation below
+// 3e-9), 1 - 2 / (e^2|x| + 1) from there, where the result is at least 0.5.
+inline Float4 tanh4 (Float4 x) noexcept
+{
+    const Float4 a = absolute (x);
+    const Float4 z = x * x;
+    Float4 s = splat (0.000590027441f);
+    s = s * z - 0.00145583439f;
+    s = s * z + 0.00359212804f;
+    s = s * z - 0.00886323553f;
+    s = s * z + 0.0218694885f;
+    s = s * z - 0.0539682540f;
+    s = s * z + 0.133333333f;
+    s = s * z - 0.333333333f;
+    const Float4 series = x + x * (z * s);
+    const Float4 e = exp4 (minimum (a + a, splat (40.0f)));
+    const Float4 far = withSignOf (1.0f - 2.0f / (e + 1.0f), x);
+    return select (a < 0.55f, series, far);
+}
+
+// atan: |x| above 1 through pi/2 - atan (1/|x|), above tan (pi/8) through
+// pi/4 + atan ((u - 1) / (u + 1)); the series to v^17 for |v| <= tan (pi/8) (truncation 3e-9).
+inline Float4 atan4 (Float4 x) noexcept
+{
+    const Float4 a = absolute (x);
+    const Int4 large = a > 1.0f;
+    const Float4 u = select (large, 1.0f / a, a);
+    const Int4 upper = u > 0.414213562f;
+    const Float4 v = select (upper, (u - 1.0f) / (u + 1.0f), u);
+    const Float4 z = v * v;
+    Float4 s = splat (1.0f / 17.0f);
+    s = s * z - 1.0f / 15.0f;
+    s = s * z + 1.0f / 13.0f;
+    s = s * z - 1.0f / 11.0f;
+    s = s * z + 1.0f / 9.0f;
+    s = s * z - 1.0f / 7.0f;
+    s = s * z + 1.0f / 5.0f;
+    s = s * z - 1.0f / 3.0f;
+    const Float4 inner = select (upper, splat (0.785398163f), splat (0.0f)) + (v + v * (z * s));
+    const Float4 result = select (large, 1.57079633f - inner, inner);
+    return withSignOf (result, x);
+}
+
+inline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+// Lane-wise sums of a[i] b[i] for i < n (n a multiple of 16, at most a few hundred: the
+// partial sums stay float), in four accumulators.
+inline Float4 laneProducts (const float* a, const float* b, int n) noexcept
+{
+    Float4 s0 {}, s1 {}, s2 {}, s3 {};
+    for (int i = 0; i < n; i += 16)
+    {
+        s0 += load4 (a + i) * load4 (b + i);
+        s1 += load4 (a + i + 4) * load4 (b + i + 4);
+        s2 += load4 (a + i + 8) * load4 (b + i + 8);
+        s3 += load4 (a + i + 12) * load4 (b + i + 12);
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Sum of a[i] b[i] for i < n (n a multiple of 16): runs of 128 products in float lanes, the
+// runs summed in double.
+inline double dotProduct (const float* a, const float* b, int n) noexcept
+{
+    double sum = 0.0;
+    for (int run = 0; run < n; run += 128)
+    {
+        const Float4 s = laneProducts (a + run, b + run, n - run < 128 ? n - run : 128);
+        sum += (static_cast<double> (s[0]) + static_cast<double> (s[1])) + (static_cast<double> (s[2]) + static_cast<double> (s[3]));
+    }
+    return sum;
+}
+} // namespace tevsuite
