@@ -30,7 +30,7 @@ endif()
 set(TEV_JUCE_MODULES
     juce::juce_audio_basics juce::juce_audio_devices juce::juce_audio_formats
     juce::juce_audio_processors juce::juce_audio_utils juce::juce_core
-    juce::juce_data_structures juce::juce_events juce::juce_graphics
+    juce::juce_data_structures juce::juce_dsp juce::juce_events juce::juce_graphics
     juce::juce_gui_basics juce::juce_gui_extra)
 
 # One static library of JUCE modules per configuration. Every target that uses JUCE links one of

@@ -200,7 +200,12 @@ Editor::Editor (Processor& p)
         addAndMakeVisible (*keyboard);
     }
 
-    // Ids 11 to 18 keep 55, 120, 990, 240 free for the interactive spectrum view.
+    if (processor.productId >= 11 && processor.productId <= 18)
+    {
+        spectrumView = std::make_unique<tevspectrum::View> (processor.productId, processor.descriptor, processor.parameterState,
+                                                            processor.spectrumFeed, processor.bandMeters);
+        addAndMakeVisible (*spectrumView);
+    }
 
     // The tallest window is rounded up: truncating 1.5 x an odd height would stop the
     // fixed-ratio constrainer one pixel short of 1650 wide.
@@ -314,6 +319,8 @@ void Editor::resized()
 
     if (keyboard != nullptr)
         place (*keyboard, { 50, baseHeight - 105, 1000, 75 });
+    if (spectrumView != nullptr)
+        place (*spectrumView, { 55, 120, 990, 240 });
 }
 
 void Editor::timerCallback()

@@ -5,6 +5,7 @@
 #include "plugin/file_actions.h"
 #include "plugin/processor.h"
 #include "gui/look.h"
+#include "gui/spectrum_view.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -58,6 +59,7 @@ public:
     juce::TextButton& reset() noexcept { return defaultButton; }
     juce::TextButton& loadIr() noexcept { return loadIrButton; }
     juce::MidiKeyboardComponent* onScreenKeyboard() noexcept { return keyboard.get(); }
+    tevspectrum::View* spectrumDisplay() noexcept { return spectrumView.get(); }
 
 private:
     void endOpenDrags();
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;
+    std::unique_ptr<tevspectrum::View> spectrumView; // ids 11 to 18; closes its open gestures when destroyed
     const int baseHeight;
     const juce::Image panelTexture;
     juce::Image windowTexture; // panelTexture resampled once to the window size, blitted every paint

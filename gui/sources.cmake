@@ -1,4 +1,4 @@
-# Editor, look and panel drawing, added to tev_plugin.
+# Editor, look, panel drawing and the equalisers' spectrum view, added to tev_plugin.
 set(TEV_GUI_SOURCES
     gui/editor.cpp
     gui/look.cpp
@@ -6,4 +6,5 @@ set(TEV_GUI_SOURCES
     gui/panel_layout.cpp
     gui/panel_drawing.cpp
     gui/illustrations.cpp
+    gui/spectrum_view.cpp
 )
