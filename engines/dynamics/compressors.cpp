@@ -1,12 +1,155 @@
 // Compressors: Basalt Sprint (2), Marble Bus (3), Cobalt Arch (4), Gravel Tandem (5) and
-// Prism Tiers (10). Not built yet: the input passes unchanged.
+// Prism Tiers (10). Every detector is stereo-linked: one gain from both channels, applied to both.
 
 #include "engines/dynamics/dynamics_engine.h"
+#include "engines/dsp/primitives.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace tevsuite
 {
-DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float*, float xL, float xR, float) noexcept
+namespace
 {
-    return { xL, xR, 1.0f, 0.0f };
+// Basalt Sprint's gain computer works against this fixed level (dBFS).
+constexpr float kSprintThreshold = -18.0f;
+// Its deepest reduction (dB), which keeps the feedback loop from closing the gain completely.
+constexpr float kSprintMaxReduction = 72.0f;
+
+// Basalt Sprint's iron: a blend towards tanh (1.8 u) / 1.8.
+inline float ironColour (float u, float amount) noexcept
+{
+    return (softClip (u, 1.8f) - u) * amount + u;
+}
+
+// One channel of Cobalt Arch's saturator at twice the rate: the half-way sample between the
+// previous and the present input, then the present input, each through tanh (k u) / k and the
+// 0.65 smoother.
+inline float warmthStage (float u, float& previous, double& smoothed, double k) noexcept
+{
+    const double halfWay = hyperbolicTangent ((static_cast<double> (previous) + static_cast<double> (u)) * 0.5 * k) / k;
+    double s = smoothed + (halfWay - smoothed) * 0.65;
+    const double present = hyperbolicTangent (static_cast<double> (u) * k) / k;
+    s = s + (present - s) * 0.65;
+    smoothed = std::fabs (s) < kFlushThreshold ? 0.0 : s;
+    previous = u;
+    return static_cast<float> (smoothed);
+}
+} // namespace
+
+DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float xL, float xR, float inputPeak) noexcept
+{
+    switch (id)
+    {
+        case 2:
+        {
+            // Feedback: the detector follows the peak of its own output one frame ago.
+            const float inputGain = decibelGain (p[0]);
+            float l = inputGain * xL;
+            float r = inputGain * xR;
+            followers[0] = follow (followers[0], feedbackPeak, p[1], p[2]);
+            const float depth = (kSprintThreshold - levelDb (followers[0])) * (p[3] - 1.0f);
+            float gain = 1.0f, reduction = 0.0f;
+            if (depth < -kSprintMaxReduction)
+            {
+                gain = decibelGain (-kSprintMaxReduction);
+                reduction = kSprintMaxReduction;
+            }
+            else if (depth < 0.0f)
+            {
+                gain = decibelGain (depth);
+                reduction = -depth;
+            }
+            l *= gain;
+            r *= gain;
+            feedbackPeak = std::max (std::fabs (l), std::fabs (r));
+            const float outputGain = decibelGain (p[4]);
+            return { ironColour (l, p[5]) * outputGain, ironColour (r, p[5]) * outputGain, p[6] * 0.01f, reduction };
+        }
+        case 3:
+        {
+            // The detector listens through a high-pass; the audio path is not filtered.
+            float hL = xL, hR = xR;
+            runStereoBand (0, BiquadShape::HighPass, p[4], 0.707, 0.0, hL, hR);
+            followers[0] = follow (followers[0], std::max (std::fabs (hL), std::fabs (hR)), p[2], p[3]);
+            const float reduction = kneeReduction (levelDb (followers[0]), p[0], p[1], p[5]);
+            const float reductionGain = decibelGain (-reduction);
+            const float makeup = decibelGain (p[6]);
+            return { xL * reductionGain * makeup, xR * reductionGain * makeup, p[7] * 0.01f, reduction };
+        }
+        case 4:
+        {
+            // Balance tilts the channels by half of p3 each, in opposite directions.
+            const float drive = decibelGain (p[0]);
+            const float tilt = decibelGain (p[3] * 0.5f);
+            const float l = drive * tilt * xL;
+            const float r = (drive / tilt) * xR;
+            followers[0] = follow (followers[0], (l * l + r * r) * 0.5f, p[4], p[2]);
+            const float rms = std::sqrt (followers[0]);
+            // The slow level lengthens the recovery as the programme gets louder.
+            followers[1] = followStep (followers[1], rms, followerCoefficient (rms > followers[1] ? 100.0 : 3.0 * p[2], rate));
+            const float level = levelDb (rms);
+            // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
+            const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
+            const float target = kneeReduction (level, p[1], (1.0f - mu) * 3.75f + 1.25f, 12.0f);
+            const double smoothingTime = target > followers[2] ? static_cast<double> (p[4]) : (1.0 + followers[1]) * p[2];
+            followers[2] = followStep (followers[2], target, followerCoefficient (smoothingTime, rate));
+            const float gain = decibelGain (-followers[2]);
+            const double k = 1.0 + 3.0 * static_cast<double> (p[5]);
+            const float sL = warmthStage (l * gain, previousInput[0], smoothing[0], k);
+            const float sR = warmthStage (r * gain, previousInput[1], smoothing[1], k);
+            const float outputGain = decibelGain (p[6]);
+            return { sL * outputGain, sR * outputGain, p[7] * 0.01f, followers[2] };
+        }
+        case 5:
+        {
+            // Crush sets threshold, ratio and makeup together: -12 dB, 4:1, none at 0 %;
+            // -48 dB, 40:1, 24 dB at 100 %.
+            followers[0] = follow (followers[0], inputPeak, p[1], p[2]);
+            const float reduction = kneeReduction (levelDb (followers[0]), -12.0f - 0.36f * p[0], 4.0f + 0.36f * p[0], 3.0f);
+            const float gain = decibelGain (0.24f * p[0] - reduction);
+            float uL = softClip (gain * xL, 1.5f);
+            float uR = softClip (gain * xR, 1.5f);
+            runStereoBand (0, BiquadShape::LowPass, p[4], 0.707, 0.0, uL, uR);
+            const float outputGain = decibelGain (p[5]);
+            return { uL * outputGain, uR * outputGain, p[3] * 0.01f, reduction };
+        }
+        case 10:
+        {
+            // Three complementary bands: low + mid + high gives the input back.
+            const float lowCoefficient = static_cast<float> (1.0 - std::exp (-kTwoPi * p[0] / rate));
+            const float highCoefficient = static_cast<float> (1.0 - std::exp (-kTwoPi * p[1] / rate));
+            float bands[2][3];
+            const float x[2] = { xL, xR };
+            for (int c = 0; c < 2; ++c)
+            {
+                float& low = crossover[static_cast<std::size_t> (2 * c)];
+                float& mid = crossover[static_cast<std::size_t> (2 * c + 1)];
+                low = flushTiny (low + (x[c] - low) * lowCoefficient);
+                const float rest = x[c] - low;
+                mid = flushTiny (mid + (rest - mid) * highCoefficient);
+                bands[c][0] = low;
+                bands[c][1] = mid;
+                bands[c][2] = rest - mid;
+            }
+            constexpr float attack[3] = { 20.0f, 3.0f, 3.0f };
+            constexpr float release[3] = { 200.0f, 80.0f, 80.0f };
+            float gains[3];
+            float deepest = 0.0f;
+            for (int b = 0; b < 3; ++b)
+            {
+                float& envelope = followers[static_cast<std::size_t> (b)];
+                envelope = follow (envelope, std::max (std::fabs (bands[0][b]), std::fabs (bands[1][b])), attack[b], release[b]);
+                const float reduction = kneeReduction (levelDb (envelope), p[2 + b], p[5], 6.0f);
+                gains[b] = decibelGain (-reduction);
+                deepest = std::max (deepest, reduction);
+            }
+            const float makeup = decibelGain (p[6]);
+            const float wL = (bands[0][0] * gains[0] + bands[0][1] * gains[1] + bands[0][2] * gains[2]) * makeup;
+            const float wR = (bands[1][0] * gains[0] + bands[1][1] * gains[1] + bands[1][2] * gains[2]) * makeup;
+            return { wL, wR, p[7] * 0.01f, deepest };
+        }
+        default: return { xL, xR, 1.0f, 0.0f };
+    }
 }
 } // namespace tevsuite

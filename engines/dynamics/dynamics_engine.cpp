@@ -273,5 +273,31 @@ void DynamicsEngine::processFrame (float& left, float& right, const float* param
     left = xL + (wet.left - xL) * wet.mix;
     right = xR + (wet.right - xR) * wet.mix;
     reductionDb = std::max (wet.reduction, 0.0f);
+    if (! std::isfinite (left) || ! std::isfinite (right) || ! std::isfinite (reductionDb)) [[unlikely]]
+    {
+        // An overflow (a huge input sample, or designs jumping wildly every frame) would leave
+        // inf or NaN in the states (a side chain's too) and silence the model for good: it
+        // restarts from silence.
+        clearSignalState();
+        left = 0.0f;
+        right = 0.0f;
+        reductionDb = 0.0f;
+    }
+}
+
+void DynamicsEngine::clearSignalState() noexcept
+{
+    for (BiquadSection& s : sections)
+    {
+        s.s1 = 0.0;
+        s.s2 = 0.0;
+    }
+    followers = {};
+    crossover = {};
+    ladder = {};
+    previousInput = {};
+    smoothing = {};
+    feedbackPeak = 0.0f;
+    bandGains = {};
 }
 } // namespace tevsuite

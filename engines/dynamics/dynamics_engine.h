@@ -83,6 +83,9 @@ private:
     // Returns false when they are bitwise those of the previous frame since prepare.
     bool sanitiseParameters (const float* given) noexcept;
 
+    // Zeroes the filter, follower and smoothing states (not the designs, gains or limiter).
+    void clearSignalState() noexcept;
+
     // Attack time when the target exceeds the value, release otherwise; flushed unless told not.
     float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) const noexcept;
 

@@ -1,0 +1,217 @@
+// Compressors (ids 2, 3, 4, 5, 10): steady-state output levels and reductions against the
+// compression laws, knees, side chain, colour stages and the three-band split.
+
+#include "tests/engines/dynamics/model_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+using namespace dynmodel;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+// How close a steady state comes to its law: a float follower stops moving once its step
+// c (y - x) rounds away, a relative distance of about ulp / c from its target.
+constexpr double kSettledDb = 5e-3;
+
+// Mean of a span.
+double meanOf (const std::vector<float>& v, std::size_t from, std::size_t to)
+{
+    return std::accumulate (v.begin() + (long) from, v.begin() + (long) to, 0.0) / (double) (to - from);
+}
+} // namespace
+
+// A feedback compressor holds its output envelope where the reduction equals (e + 18)(ratio - 1):
+// a steady level L above -18 dBFS comes out at -18 + (L + 18) / ratio; below it is untouched.
+TEST (BasaltSprint, SteadyOutputLevelFollowsTheFeedbackLaw)
+{
+    struct Case
+    {
+        double levelDb, ratio, expectedDb;
+    };
+    const Case cases[] = {
+        { -6.0, 4.0, -15.0 },
+        { 0.0, 2.0, -9.0 },
+        { -12.0, 20.0, -17.7 },
+        { -24.0, 4.0, -24.0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "level " << c.levelDb << " dB, ratio " << c.ratio);
+        ModelRun run (2, kRate, paramsOf (2, { { "input", 0.0f }, { "output", 0.0f }, { "colour", 0.0f }, { "ratio", (float) c.ratio } }));
+        const Output out = run.run (run.seconds (2.0), constant (gainOfDb (c.levelDb)));
+        // Float followers settle within a few ulps of their target: a few thousandths of a dB.
+        EXPECT_NEAR (dbOf (out.left.back()), c.expectedDb, kSettledDb);
+        EXPECT_EQ (out.left.back(), out.right.back());
+        EXPECT_NEAR (out.reduction.back(), c.levelDb - c.expectedDb, kSettledDb);
+    }
+}
+
+TEST (BasaltSprint, ReductionStopsAt72Decibels)
+{
+    // +76 dBFS after the input gain would need 89 dB of reduction at 20:1.
+    ModelRun run (2, kRate, paramsOf (2, { { "input", 36.0f }, { "output", 0.0f }, { "colour", 0.0f }, { "ratio", 20.0f } }));
+    const Output out = run.run (run.seconds (1.0), constant (100.0f));
+    for (std::size_t i = 0; i < out.reduction.size(); ++i)
+        ASSERT_LE (out.reduction[i], 72.0f) << i;
+    EXPECT_EQ (out.reduction.back(), 72.0f);
+    EXPECT_NEAR (dbOf (out.left.back()), dbOf (100.0 * gainOfDb (36.0)) - 72.0, 1e-4);
+}
+
+TEST (BasaltSprint, IronBlendsTowardsTanh)
+{
+    // Below the threshold the gain stage passes u unchanged; iron 1 gives tanh (1.8 u) / 1.8.
+    const float u = 0.05f;
+    const double saturated = std::tanh (1.8 * u) / 1.8;
+    for (float iron : { 0.0f, 0.5f, 1.0f })
+    {
+        ModelRun run (2, kRate, paramsOf (2, { { "input", 0.0f }, { "output", 0.0f }, { "colour", iron } }));
+        const Output out = run.run (100, constant (u));
+        EXPECT_NEAR (out.left.back(), u + (saturated - u) * iron, 1e-8) << iron;
+        EXPECT_EQ (out.reduction.back(), 0.0f);
+    }
+}
+
+// Feed-forward through a high-passed side chain: the alternating tone passes the side chain at
+// unity, so the detector sits at its amplitude and the knee law gives the reduction.
+TEST (MarbleBus, SteadyReductionFollowsTheKnee)
+{
+    struct Case
+    {
+        float threshold, ratio, knee, makeup;
+        double levelDb, expectedReduction;
+    };
+    const Case cases[] = {
+        { -18.0f, 4.0f, 0.0f, 0.0f, -6.0, 9.0 },      // hard knee: -18 + 12 / 4 = -15 dBFS out
+        { -18.0f, 4.0f, 6.0f, 0.0f, -6.0, 9.0 },      // far above the knee, as hard
+        { -18.0f, 4.0f, 6.0f, 0.0f, -18.0, 0.5625 },  // at the threshold: 0.75 x 3^2 / 12
+        { -18.0f, 4.0f, 6.0f, 0.0f, -21.0, 0.0 },     // at the knee's lower edge
+        { -30.0f, 1.0f, 0.0f, 0.0f, -6.0, 0.0 },      // 1:1 never reduces
+        { -24.0f, 10.0f, 12.0f, 6.0f, -12.0, 10.8 },  // 0.9 x 12, with 6 dB of makeup
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "threshold " << c.threshold << ", ratio " << c.ratio << ", knee " << c.knee << ", level "
+                                         << c.levelDb);
+        ModelRun run (3, kRate,
+                      paramsOf (3, { { "threshold", c.threshold }, { "ratio", c.ratio }, { "knee", c.knee }, { "makeup", c.makeup } }));
+        const Output out = run.run (run.seconds (1.0), alternating (gainOfDb (c.levelDb)));
+        EXPECT_NEAR (out.reduction.back(), c.expectedReduction, kSettledDb);
+        EXPECT_NEAR (dbOf (std::fabs (out.left.back())), c.levelDb - out.reduction.back() + c.makeup, 1e-5);
+    }
+}
+
+TEST (MarbleBus, ToneBelowTheSideChainCutIsCompressedLess)
+{
+    auto meanReduction = [] (double frequency) {
+        ModelRun run (3, kRate, paramsOf (3, { { "threshold", -30.0f }, { "sc_hpf", 200.0f } }));
+        const Output out = run.run (run.seconds (1.0), sine (0.5f, frequency, kRate));
+        return meanOf (out.reduction, out.reduction.size() / 2, out.reduction.size());
+    };
+    const double low = meanReduction (30.0);
+    const double mid = meanReduction (1000.0);
+    EXPECT_LT (low, 1.0);
+    EXPECT_GT (mid, 15.0);
+}
+
+// The variable-mu ratio is 1.25 at the threshold, inside a 12 dB knee: 0.2 x 6^2 / 24 = 0.3 dB.
+TEST (CobaltArch, AtTheThresholdTheRatioIs1p25InsideA12DbKnee)
+{
+    ModelRun run (4, kRate, paramsOf (4, { { "drive", 0.0f }, { "threshold", -12.0f } }));
+    const Output out = run.run (run.seconds (4.0), constant (gainOfDb (-12.0)));
+    EXPECT_NEAR (out.reduction.back(), 0.3, kSettledDb);
+}
+
+TEST (CobaltArch, FarAboveTheThresholdTheRatioGrowsAndWarmthSaturates)
+{
+    // 12 dB over: mu = e^(-12/18), ratio (1 - mu) 3.75 + 1.25, reduction (1 - 1/ratio) 12.
+    const double ratio = (1.0 - std::exp (-12.0 / 18.0)) * 3.75 + 1.25;
+    const double reduction = (1.0 - 1.0 / ratio) * 12.0;
+    for (float warmth : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (warmth);
+        ModelRun run (4, kRate,
+                      paramsOf (4, { { "drive", 0.0f }, { "threshold", -12.0f }, { "warmth", warmth }, { "output", 0.0f } }));
+        const Output out = run.run (run.seconds (4.0), constant (1.0f));
+        EXPECT_NEAR (out.reduction.back(), reduction, kSettledDb);
+        // A steady input settles the saturator on tanh (k u) / k, k = 1 + 3 warmth.
+        const double k = 1.0 + 3.0 * warmth;
+        EXPECT_NEAR (out.left.back(), std::tanh (k * gainOfDb (-out.reduction.back())) / k, 1e-6);
+    }
+}
+
+TEST (CobaltArch, BalanceTiltsTheChannelsInOppositeDirections)
+{
+    // Far below the threshold, with little warmth, the channels keep the +-3 dB tilt.
+    ModelRun run (4, kRate, paramsOf (4, { { "drive", 0.0f }, { "threshold", 0.0f }, { "balance", 6.0f }, { "warmth", 0.0f } }));
+    const Output out = run.run (run.seconds (0.5), constant (0.001f));
+    EXPECT_NEAR (dbOf (out.left.back() / out.right.back()), 6.0, 1e-3);
+}
+
+// Crush 0: threshold -12 dB, 4:1, no makeup; crush 100: -48 dB, 40:1, 24 dB of makeup; then
+// tanh (1.5 g x) / 1.5 through the tone low-pass (unity at DC).
+TEST (GravelTandem, CrushSetsThresholdRatioAndMakeup)
+{
+    struct Case
+    {
+        float crush;
+        double threshold, ratio, makeup;
+    };
+    const Case cases[] = { { 0.0f, -12.0, 4.0, 0.0 }, { 100.0f, -48.0, 40.0, 24.0 }, { 50.0f, -30.0, 22.0, 12.0 } };
+    const double levelDb = dbOf (0.5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.crush);
+        ModelRun run (5, kRate, paramsOf (5, { { "crush", c.crush }, { "blend", 100.0f }, { "output", 0.0f } }));
+        const Output out = run.run (run.seconds (1.0), constant (0.5f));
+        const double reduction = (1.0 - 1.0 / c.ratio) * (levelDb - c.threshold);
+        EXPECT_NEAR (out.reduction.back(), reduction, kSettledDb);
+        EXPECT_NEAR (out.left.back(), std::tanh (1.5 * gainOfDb (c.makeup - out.reduction.back()) * 0.5) / 1.5, 1e-6);
+    }
+}
+
+TEST (GravelTandem, BlendMixesWithTheDrySignal)
+{
+    ModelRun wet (5, kRate, paramsOf (5, { { "blend", 100.0f } }));
+    ModelRun half (5, kRate, paramsOf (5, { { "blend", 50.0f } }));
+    const Output a = wet.run (2000, sine (0.3f, 440.0, kRate));
+    const Output b = half.run (2000, sine (0.3f, 440.0, kRate));
+    for (long n = 0; n < 2000; n += 97)
+        EXPECT_NEAR (b.left[(size_t) n], 0.5f * (sine (0.3f, 440.0, kRate) (n) + a.left[(size_t) n]), 1e-6f) << n;
+}
+
+TEST (PrismTiers, RatioOneGivesTheInputBackWhateverTheCrossovers)
+{
+    for (auto [low, high] : { std::pair { 60.0f, 12000.0f }, std::pair { 1000.0f, 1200.0f }, std::pair { 180.0f, 3500.0f } })
+    {
+        ModelRun run (10, kRate, paramsOf (10, { { "low_x", low }, { "high_x", high }, { "ratio", 1.0f }, { "makeup", 6.0f } }));
+        uint32_t seed = 7;
+        std::vector<float> in;
+        const Output out = run.run (4000, [&] (long) {
+            seed = seed * 1664525u + 1013904223u;
+            in.push_back ((float) (seed >> 8) / 8388608.0f - 1.0f);
+            return in.back();
+        }, [&] (long) { return -0.5f * in.back(); });
+        const float makeup = gainOfDb (6.0);
+        for (std::size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_NEAR (out.left[i], in[i] * makeup, 2e-6f) << i;
+            ASSERT_NEAR (out.right[i], -0.5f * in[i] * makeup, 2e-6f) << i;
+        }
+        EXPECT_EQ (out.reduction.back(), 0.0f);
+    }
+}
+
+TEST (PrismTiers, SteadyLevelIsCompressedInTheLowBandOnly)
+{
+    // A steady level lies wholly in the low band; its threshold alone decides, with a +-3 dB knee.
+    ModelRun run (10, kRate,
+                  paramsOf (10, { { "low_threshold", -24.0f }, { "mid_threshold", -48.0f }, { "high_threshold", -48.0f }, { "ratio", 3.0f } }));
+    const Output out = run.run (run.seconds (2.0), constant (0.5f));
+    const double reduction = (2.0 / 3.0) * (dbOf (0.5) + 24.0);
+    EXPECT_NEAR (out.reduction.back(), reduction, kSettledDb);
+    EXPECT_NEAR (dbOf (out.left.back()), dbOf (0.5) - out.reduction.back(), 1e-4);
+}

@@ -1,0 +1,428 @@
+// The dynamics family frame: section design and its cache, the section run, the follower law,
+// levels and knee, parameter and input sanitising, prepare and latency, pass-through ids, and
+// every id under hostile rates, parameters and input.
+
+#include "dynamics_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+using namespace dyntest;
+using tevsuite::designBiquad;
+using tevsuite::biquadMagnitude;
+
+namespace
+{
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+void expectSameCoefficients (const BiquadSection& s, const BiquadCoefficients& c)
+{
+    EXPECT_EQ (s.b0, c.b0);
+    EXPECT_EQ (s.b1, c.b1);
+    EXPECT_EQ (s.b2, c.b2);
+    EXPECT_EQ (s.a1, c.a1);
+    EXPECT_EQ (s.a2, c.a2);
+}
+
+double dB (double magnitude) { return 20.0 * std::log10 (magnitude); }
+} // namespace
+
+// Properties of the cookbook shapes that do not depend on how the formulas are arranged.
+TEST (DynamicsDesign, ShapesHaveTheirDefiningGains)
+{
+    const double fs = 48000.0;
+    const double nyquist = fs / 2.0;
+    using S = BiquadShape;
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::Peak, 1000.0, 2.0, 9.0, fs), 1000.0, fs)), 9.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::Peak, 1000.0, 2.0, -12.0, fs), 1000.0, fs)), -12.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::Peak, 1000.0, 2.0, 9.0, fs), 0.0, fs)), 0.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::LowShelf, 300.0, 0.7, 6.0, fs), 0.0, fs)), 6.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::LowShelf, 300.0, 0.7, 6.0, fs), 300.0, fs)), 3.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::LowShelf, 300.0, 0.7, 6.0, fs), nyquist, fs)), 0.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::HighShelf, 5000.0, 1.0, -8.0, fs), nyquist, fs)), -8.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::HighShelf, 5000.0, 1.0, -8.0, fs), 5000.0, fs)), -4.0, 1e-9);
+    EXPECT_NEAR (dB (biquadMagnitude (designBiquad (S::HighShelf, 5000.0, 1.0, -8.0, fs), 0.0, fs)), 0.0, 1e-9);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::LowPass, 2000.0, 0.707, 0.0, fs), 0.0, fs), 1.0, 1e-12);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::LowPass, 2000.0, 0.707, 0.0, fs), nyquist, fs), 0.0, 1e-12);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::LowPass, 2000.0, 3.0, 0.0, fs), 2000.0, fs), 3.0, 1e-9); // Q at the corner
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::HighPass, 2000.0, 0.707, 0.0, fs), 0.0, fs), 0.0, 1e-12);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::HighPass, 2000.0, 0.707, 0.0, fs), nyquist, fs), 1.0, 1e-12);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::BandPass, 700.0, 4.0, 0.0, fs), 700.0, fs), 1.0, 1e-12);
+    EXPECT_NEAR (biquadMagnitude (designBiquad (S::BandPass, 700.0, 4.0, 0.0, fs), 0.0, fs), 0.0, 1e-12);
+    // The slope widens the shelf's transition: at a steep slope (S 1) the half-gain point stays
+    // at the corner but an octave below it more of the gain is reached than at S 0.3.
+    const double steep = biquadMagnitude (designBiquad (S::LowShelf, 400.0, 1.0, 12.0, fs), 200.0, fs);
+    const double gentle = biquadMagnitude (designBiquad (S::LowShelf, 400.0, 0.3, 12.0, fs), 200.0, fs);
+    EXPECT_GT (dB (steep), dB (gentle) + 1.0);
+}
+
+TEST (DynamicsDesign, FrequencyAndQAreClampedBeforeTheCache)
+{
+    struct Case
+    {
+        double frequency, q, rate, designedFrequency, designedQ;
+    };
+    const Case cases[] = {
+        { 30000.0, 1.0, 44100.0, 19845.0, 1.0 },
+        { 1.0, 1.0, 44100.0, 5.0, 1.0 },
+        { -50.0, 1.0, 44100.0, 5.0, 1.0 },
+        { 1000.0, 0.1, 44100.0, 1000.0, 0.2 },
+        { 1000.0, 50.0, 44100.0, 1000.0, 20.0 },
+        { 18000.0, 1.0, 32000.0, 14400.0, 1.0 },
+    };
+    for (const Case& c : cases)
+    {
+        BiquadSection s;
+        EXPECT_TRUE (DynamicsEngine::designSection (s, BiquadShape::Peak, c.frequency, c.q, 6.0, c.rate));
+        EXPECT_EQ (s.cachedFrequency, c.designedFrequency);
+        EXPECT_EQ (s.cachedQ, c.designedQ);
+        expectSameCoefficients (s, designBiquad (BiquadShape::Peak, c.designedFrequency, c.designedQ, 6.0, c.rate));
+    }
+}
+
+TEST (DynamicsDesign, CacheSkipsUnchangedDesignsAndRedesignsExactly)
+{
+    BiquadSection s;
+    EXPECT_EQ (s.b0, 1.0);
+    EXPECT_EQ (s.cachedGain, -999.0);
+    ASSERT_TRUE (DynamicsEngine::designSection (s, BiquadShape::Peak, 2500.0, 1.5, 4.0, 48000.0));
+    EXPECT_FALSE (DynamicsEngine::designSection (s, BiquadShape::Peak, 2500.0, 1.5, 4.0, 48000.0));
+    // Values that clamp to the cached ones are the same design.
+    ASSERT_TRUE (DynamicsEngine::designSection (s, BiquadShape::Peak, 30000.0, 0.05, 4.0, 48000.0));
+    EXPECT_FALSE (DynamicsEngine::designSection (s, BiquadShape::Peak, 90000.0, 0.1, 4.0, 48000.0));
+
+    // Gain, Q, shape and rate changes each redesign, bit for bit as a fresh design (the gain
+    // and Q changes reuse the cached angle terms).
+    struct Step
+    {
+        BiquadShape shape;
+        double frequency, q, gain, rate;
+    };
+    const Step steps[] = {
+        { BiquadShape::Peak, 2500.0, 1.5, -7.25, 48000.0 },  { BiquadShape::Peak, 2500.0, 0.8, -7.25, 48000.0 },
+        { BiquadShape::LowShelf, 2500.0, 0.8, 3.0, 48000.0 }, { BiquadShape::HighShelf, 2500.0, 0.3, 3.0, 48000.0 },
+        { BiquadShape::HighShelf, 2500.0, 0.3, 3.0, 44100.0 }, { BiquadShape::BandPass, 700.0, 0.3, 3.0, 44100.0 },
+        { BiquadShape::HighPass, 700.0, 0.3, 0.0, 44100.0 },  { BiquadShape::LowPass, 700.0, 2.0, 0.0, 44100.0 },
+    };
+    for (const Step& step : steps)
+    {
+        EXPECT_TRUE (DynamicsEngine::designSection (s, step.shape, step.frequency, step.q, step.gain, step.rate));
+        expectSameCoefficients (s, designBiquad (step.shape, step.frequency, step.q, step.gain, step.rate));
+    }
+
+    // An unknown shape stores the cache but keeps the coefficients.
+    const BiquadSection before = s;
+    EXPECT_TRUE (DynamicsEngine::designSection (s, static_cast<BiquadShape> (9), 100.0, 1.0, 0.0, 44100.0));
+    EXPECT_EQ (s.cachedShape, 9);
+    EXPECT_EQ (s.cachedFrequency, 100.0);
+    expectSameCoefficients (s, { before.b0, before.b1, before.b2, before.a1, before.a2 });
+    EXPECT_FALSE (DynamicsEngine::designSection (s, static_cast<BiquadShape> (9), 100.0, 1.0, 0.0, 44100.0));
+}
+
+// The section run against the direct-form difference equation in double.
+TEST (DynamicsDesign, SectionRunIsTheBiquadRecursionWithFloatOutput)
+{
+    BiquadSection s;
+    DynamicsEngine::designSection (s, BiquadShape::Peak, 900.0, 3.0, 10.0, 44100.0);
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (int n = 0; n < 2000; ++n)
+    {
+        const float x = n == 0 ? 1.0f : (n < 700 ? 0.25f * std::sin (0.3f * static_cast<float> (n)) : 0.0f);
+        const double y = s.b0 * x + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+        const float out = DynamicsEngine::runSection (s, x);
+        ASSERT_NEAR (out, y, 1e-6 * std::max (1.0, std::fabs (y))) << n;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+}
+
+TEST (DynamicsDesign, StatesBelowTheFlushThresholdBecomeZero)
+{
+    BiquadSection s;
+    DynamicsEngine::designSection (s, BiquadShape::LowPass, 1000.0, 0.707, 0.0, 48000.0);
+    DynamicsEngine::runSection (s, 1e-27f);
+    EXPECT_EQ (s.s1, 0.0);
+    EXPECT_EQ (s.s2, 0.0);
+    EXPECT_EQ (DynamicsEngine::runSection (s, 0.0f), 0.0f);
+
+    // A real tail decays to exact zeros rather than running on in denormals.
+    DynamicsEngine::runSection (s, 1.0f);
+    int frames = 0;
+    while ((s.s1 != 0.0 || s.s2 != 0.0) && frames < 100000)
+    {
+        DynamicsEngine::runSection (s, 0.0f);
+        ++frames;
+    }
+    EXPECT_LT (frames, 100000);
+    EXPECT_EQ (DynamicsEngine::runSection (s, 0.0f), 0.0f);
+}
+
+TEST (DynamicsFrame, FollowerLawLevelAndKnee)
+{
+    // After fs t frames toward a step the follower has covered 1 - 1/e of it.
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        const float c = DynamicsEngine::followerCoefficient (10.0, rate);
+        float x = 0.0f;
+        for (int n = 0; n < static_cast<int> (rate * 0.01); ++n)
+            x = DynamicsEngine::followStep (x, 1.0f, c);
+        EXPECT_NEAR (x, 1.0 - std::exp (-1.0), 2e-4) << rate;
+    }
+    // Times at or below 0.001 ms use 0.001 ms.
+    EXPECT_EQ (DynamicsEngine::followerCoefficient (0.0, 48000.0), DynamicsEngine::followerCoefficient (0.001, 48000.0));
+    EXPECT_EQ (DynamicsEngine::followerCoefficient (-5.0, 48000.0), DynamicsEngine::followerCoefficient (0.001, 48000.0));
+    EXPECT_NEAR (DynamicsEngine::followerCoefficient (0.001, 48000.0), 1.0, 1e-9);
+    // Flushed below 1e-25 unless told not to.
+    EXPECT_EQ (DynamicsEngine::followStep (1.5e-25f, 0.0f, 0.5f), 0.0f);
+    EXPECT_EQ (DynamicsEngine::followStep (1.5e-25f, 0.0f, 0.5f, false), 0.75e-25f);
+
+    EXPECT_EQ (DynamicsEngine::levelDb (0.0f), -240.0f);
+    EXPECT_EQ (DynamicsEngine::levelDb (1.0f), 0.0f);
+    EXPECT_NEAR (DynamicsEngine::levelDb (0.5f), -6.0206f, 1e-4f);
+
+    struct Case
+    {
+        float level, threshold, ratio, knee, reduction;
+    };
+    const Case cases[] = {
+        { -23.0f, -20.0f, 4.0f, 6.0f, 0.0f },     // at the knee's lower edge
+        { -20.0f, -20.0f, 4.0f, 6.0f, 0.5625f },  // 0.75 x 9 / 12
+        { -17.0f, -20.0f, 4.0f, 6.0f, 2.25f },    // upper edge: s o
+        { -10.0f, -20.0f, 4.0f, 6.0f, 7.5f },
+        { -20.0f, -20.0f, 2.0f, 12.0f, 0.75f },   // 0.5 x 36 / 24
+        { -15.0f, -20.0f, 4.0f, 0.0f, 3.75f },    // hard knee
+        { -25.0f, -20.0f, 4.0f, 0.0f, 0.0f },
+        { -15.0f, -20.0f, 1.0f, 6.0f, 0.0f },     // ratio 1 never reduces
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR (DynamicsEngine::kneeReduction (c.level, c.threshold, c.ratio, c.knee), c.reduction, 1e-5f)
+            << c.level << " " << c.threshold << " " << c.ratio << " " << c.knee;
+}
+
+TEST (DynamicsFrame, PrepareSanitisesTheRateAndSizesTheLimiter)
+{
+    for (double rate : { 0.0, -48000.0, static_cast<double> (kNaN), static_cast<double> (kInf), 7999.0 })
+    {
+        DynamicsEngine e (13);
+        e.prepare (rate);
+        EXPECT_EQ (e.sampleRate(), 44100.0) << rate;
+    }
+    DynamicsEngine e (13);
+    e.prepare (8000.0);
+    EXPECT_EQ (e.sampleRate(), 8000.0);
+    e.prepare (384000.0);
+    EXPECT_EQ (e.sampleRate(), 384000.0);
+
+    struct Case
+    {
+        double rate;
+        int latency;
+        std::size_t ring, leaves;
+    };
+    const Case cases[] = { { 48000.0, 480, 481, 512 }, { 44100.0, 441, 442, 512 }, { 8000.0, 80, 81, 128 },
+                           { 96000.0, 960, 961, 1024 }, { 0.0, 441, 442, 512 } };
+    DynamicsEngine limiter (9);
+    EXPECT_EQ (limiter.latencySamples(), 0);
+    EXPECT_EQ (limiter.delayRingSize(), 0u);
+    EXPECT_EQ (limiter.peakTreeLeafOffset(), 1u);
+    for (const Case& c : cases)
+    {
+        limiter.prepare (c.rate);
+        EXPECT_EQ (limiter.latencySamples(), c.latency) << c.rate;
+        EXPECT_EQ (limiter.delayRingSize(), c.ring) << c.rate;
+        EXPECT_EQ (limiter.peakTreeLeafOffset(), c.leaves) << c.rate;
+        EXPECT_EQ (limiter.peakTreeSize(), 2 * c.leaves) << c.rate;
+    }
+    for (int id = 0; id <= 20; ++id)
+    {
+        if (id == 9)
+            continue;
+        DynamicsEngine other (id);
+        other.prepare (48000.0);
+        EXPECT_EQ (other.latencySamples(), 0) << id;
+        EXPECT_EQ (other.delayRingSize(), 0u) << id;
+        EXPECT_EQ (other.peakTreeSize(), 0u) << id;
+    }
+}
+
+TEST (DynamicsFrame, PrepareReturnsToSilence)
+{
+    DynamicsEngine e (17);
+    e.prepare (48000.0);
+    for (int n = 0; n < 4000; ++n)
+    {
+        float l = 0.8f * std::sin (0.02f * static_cast<float> (n)), r = l;
+        e.processFrame (l, r, nullptr);
+    }
+    ASSERT_NE (e.bandMeter (0), 0.0f);
+    ASSERT_GT (e.gainReduction(), 0.0f);
+    e.prepare (44100.0);
+    for (int k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (e.bandMeter (k), 0.0f);
+        EXPECT_EQ (e.follower (k), 0.0f);
+    }
+    EXPECT_EQ (e.gainReduction(), 0.0f);
+    EXPECT_EQ (e.gain(), 1.0f);
+    for (int k = 0; k < DynamicsEngine::kSectionCount; ++k)
+    {
+        EXPECT_EQ (e.section (k).s1, 0.0);
+        EXPECT_EQ (e.section (k).cachedFrequency, -1.0);
+        EXPECT_EQ (e.section (k).b0, 1.0);
+    }
+    // Silence in, silence out, from the first frame.
+    float l = 0.0f, r = 0.0f;
+    e.processFrame (l, r, nullptr);
+    EXPECT_EQ (l, 0.0f);
+    EXPECT_EQ (r, 0.0f);
+}
+
+TEST (DynamicsFrame, IdsWithoutAModelPassTheSanitisedInput)
+{
+    for (int id : { -7, 0, 1, 21, 32, 99 })
+    {
+        DynamicsEngine e (id);
+        e.prepare (48000.0);
+        const float inputs[][2] = { { 0.25f, -0.5f }, { 3.0f, -1e-30f }, { kNaN, 0.125f }, { -0.75f, kInf } };
+        for (const auto& in : inputs)
+        {
+            float l = in[0], r = in[1];
+            e.processFrame (l, r, nullptr);
+            EXPECT_EQ (l, std::isfinite (in[0]) ? in[0] : 0.0f) << id;
+            EXPECT_EQ (r, std::isfinite (in[1]) ? in[1] : 0.0f) << id;
+            EXPECT_EQ (e.gainReduction(), 0.0f);
+        }
+    }
+}
+
+// Parameter sanitising, seen through Zenith Ledge (one shelf: every parameter audible).
+TEST (DynamicsFrame, ParametersAreSanitisedBeforeTheModelSeesThem)
+{
+    const std::vector<float> input = [] {
+        std::vector<float> v;
+        for (int n = 0; n < 3000; ++n)
+            v.push_back (0.5f * std::sin (0.9f * static_cast<float> (n)) + 0.2f * std::sin (0.05f * static_cast<float> (n)));
+        return v;
+    }();
+    auto render = [&input] (const float* parameters) {
+        DynamicsEngine e (13);
+        e.prepare (48000.0);
+        std::vector<float> out;
+        for (float x : input)
+        {
+            float l = x, r = -x;
+            e.processFrame (l, r, parameters);
+            out.push_back (l);
+            out.push_back (r);
+        }
+        return out;
+    };
+    const Params defaults = defaultsOf (13);
+    const auto byDefault = render (defaults.data());
+    EXPECT_EQ (render (nullptr), byDefault);
+
+    // Non-finite values give the default, out-of-range values the nearest bound.
+    for (float bad : { kNaN, kInf, -kInf })
+    {
+        Params p = paramsOf (13, { { "gain", bad }, { "frequency", bad } });
+        EXPECT_EQ (render (p.data()), byDefault) << bad;
+    }
+    const Params loud = paramsOf (13, { { "gain", 18.0f }, { "frequency", 2000.0f }, { "slope", 1.0f }, { "mix", 100.0f } });
+    const Params beyond = paramsOf (13, { { "gain", 400.0f }, { "frequency", -5.0f }, { "slope", 9.0f }, { "mix", 1e30f } });
+    EXPECT_EQ (render (beyond.data()), render (loud.data()));
+    // Slots past the parameter count are not read.
+    Params extra = loud;
+    extra[5] = kNaN;
+    extra[31] = 123.0f;
+    EXPECT_EQ (render (extra.data()), render (loud.data()));
+    EXPECT_NE (render (loud.data()), byDefault);
+}
+
+TEST (DynamicsFrame, NonFiniteInputIsSilenceOnThatChannel)
+{
+    const Params p = paramsOf (16, { { "gain3", 12.0f }, { "gain9", -9.0f }, { "master", 3.0f } });
+    DynamicsEngine a (16), b (16);
+    a.prepare (48000.0);
+    b.prepare (48000.0);
+    for (int n = 0; n < 2000; ++n)
+    {
+        const float x = 0.3f * std::sin (0.07f * static_cast<float> (n));
+        const bool broken = n % 97 == 5;
+        float al = broken ? (n % 2 ? kNaN : -kInf) : x, ar = -x;
+        float bl = broken ? 0.0f : x, br = -x;
+        a.processFrame (al, ar, p.data());
+        b.processFrame (bl, br, p.data());
+        ASSERT_EQ (al, bl) << n;
+        ASSERT_EQ (ar, br) << n;
+    }
+}
+
+// Every id of the family, at hostile rates, with every parameter jumping every frame between
+// wild and legal values and input that mixes NaN, infinities and huge values into noise: the
+// output stays finite, and afterwards an equaliser still works at its defaults. (Legal designs
+// switched every frame without smoothing can grow without bound; through the processor the
+// parameter smoothing keeps that from happening, which the processor tests check.)
+TEST (DynamicsFrame, HostileRatesParametersAndInputStayFiniteAndRecover)
+{
+    const float wild[] = { kNaN, kInf, -kInf, 1e30f, -1e30f, 0.0f, -1.0f };
+    for (int id = 0; id <= 20; ++id)
+    {
+        const tev::ModelDescriptor d = descriptorOf (id);
+        for (double rate : { 0.0, -44100.0, static_cast<double> (kNaN), 7999.0, 8000.0, 48000.0, 192000.0 })
+        {
+            DynamicsEngine e (id);
+            e.prepare (rate);
+            uint32_t seed = 12345u + static_cast<uint32_t> (id);
+            auto uniform = [&seed] {
+                seed = seed * 1664525u + 1013904223u;
+                return static_cast<float> (seed >> 8) * 5.9604645e-08f; // [0, 1)
+            };
+            for (int n = 0; n < 3000; ++n)
+            {
+                Params p {};
+                for (int k = 0; k < d.parameterCount; ++k)
+                {
+                    const auto& spec = d.parameters[k];
+                    const float u = uniform();
+                    p[static_cast<std::size_t> (k)] = u < 0.2f ? wild[static_cast<int> (u * 35.0f)]
+                                                              : spec.minimum + (spec.maximum - spec.minimum) * uniform();
+                }
+                float l = 2.0f * uniform() - 1.0f, r = 2.0f * uniform() - 1.0f;
+                if (n % 50 == 7)
+                    l = kNaN;
+                if (n % 70 == 3)
+                    r = -kInf;
+                if (n % 300 == 11)
+                    r = 3e38f;
+                e.processFrame (l, r, (n % 400 == 0) ? nullptr : p.data());
+                ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " rate " << rate << " frame " << n;
+                ASSERT_TRUE (std::isfinite (e.gainReduction()) && e.gainReduction() >= 0.0f);
+                ASSERT_TRUE (std::isfinite (e.bandMeter (n & 3)));
+            }
+            // Two seconds at the defaults: states left huge by the ordeal ring out.
+            float peak = 0.0f;
+            const int frames = static_cast<int> (2.0 * e.sampleRate());
+            for (int n = 0; n < frames; ++n)
+            {
+                float l = uniform() - 0.5f, r = uniform() - 0.5f;
+                e.processFrame (l, r, nullptr);
+                ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " rate " << rate;
+                if (n > frames - 2000)
+                    peak = std::max ({ peak, std::fabs (l), std::fabs (r) });
+            }
+            // The equalisers (and ids without a model) work normally again; a detector that saw
+            // 3e38 may keep its gain down for a long release.
+            if (id < 2 || (id >= 11 && id <= 18))
+            {
+                EXPECT_GT (peak, 0.0f) << "id " << id << " rate " << rate;
+                EXPECT_LT (peak, 100.0f) << "id " << id << " rate " << rate;
+            }
+        }
+    }
+}
