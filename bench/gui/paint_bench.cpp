@@ -1,13 +1,16 @@
 // One full paint of the plate editor (panel, controls, meters, scope), as the 30 Hz timer
 // triggers it, at the base width and at the widest size; the same with every knob redrawn
-// (all values changed since the last frame); and the one-off cost of opening the editor.
+// (all values changed since the last frame); the one-off cost of opening the editor; and the
+// equalisers' spectrum view.
 #include "plugin/processor.h"
 #include "gui/editor.h"
 #include "gui/panel_texture.h"
+#include "gui/spectrum_view.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -71,4 +74,101 @@ void platePanelTexture (benchmark::State& state)
         benchmark::DoNotOptimize (tevhardware::makePanelTexture (1100, 581, 0xFFB6BBBE, 32 * 1249));
 }
 BENCHMARK (platePanelTexture)->Unit (benchmark::kMillisecond);
+
+// The equalisers' spectrum view as its 30 Hz tick runs it: one new 2048-frame block of noise
+// analysed, then the view painted at its place in an editor 1100 wide (990 x 240), with its
+// bands moved off 0 dB. Argument: the product id (16 has twelve bands, 17 and 18 two curves).
+void fillSpectrumFeed (tev::SpectrumFeed& feed, juce::Random& random)
+{
+    for (int n = 0; n < 2048; ++n)
+    {
+        const uint32_t write = feed.spectrumWrite.load();
+        feed.spectrumFifo[write & tev::SpectrumFeed::kMask] = { 0.3f * (random.nextFloat() - 0.5f), 0.3f * (random.nextFloat() - 0.5f) };
+        feed.spectrumWrite.store (write + 1);
+    }
+}
+
+void moveBands (tev::Processor& processor)
+{
+    const auto& d = processor.descriptor;
+    for (int n = 0; n < d.parameterCount; ++n)
+    {
+        auto* parameter = processor.parameterState.getParameter (d.parameters[n].id);
+        const auto& spec = d.parameters[n];
+        // Alternate bands up and down by a third of their range, frequencies a little up.
+        const float shift = (spec.maximum - spec.minimum) * (n % 2 == 0 ? 0.3f : -0.3f);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (spec.minimum, spec.maximum, spec.defaultValue + shift)));
+    }
+}
+
+void spectrumViewTick (benchmark::State& state)
+{
+    static Gui gui;
+    const int productId = (int) state.range (0);
+    tev::Processor processor (productId);
+    moveBands (processor);
+    tevspectrum::View view (productId, processor.descriptor, processor.parameterState, processor.spectrumFeed, processor.bandMeters);
+    view.setBounds (0, 0, 990, 240);
+    juce::Random random (16);
+    juce::Image frame (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (frame);
+        view.paintEntireComponent (g, true); // the grid image is made once
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillSpectrumFeed (processor.spectrumFeed, random);
+        state.ResumeTiming();
+        view.updateSpectrum();
+        juce::Graphics g (frame);
+        view.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel ("product " + std::to_string (productId) + ", 990 x 240");
+}
+BENCHMARK (spectrumViewTick)->Arg (16)->Arg (17)->Arg (18)->Arg (11)->Unit (benchmark::kMillisecond);
+
+// The view's paint alone, and the whole equaliser editor with the view in it at 1100 wide.
+void spectrumViewPaint (benchmark::State& state)
+{
+    static Gui gui;
+    tev::Processor processor (16);
+    moveBands (processor);
+    tevspectrum::View view (16, processor.descriptor, processor.parameterState, processor.spectrumFeed, processor.bandMeters);
+    view.setBounds (0, 0, 990, 240);
+    juce::Random random (16);
+    fillSpectrumFeed (processor.spectrumFeed, random);
+    view.updateSpectrum();
+    juce::Image frame (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        view.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (spectrumViewPaint)->Unit (benchmark::kMillisecond);
+
+void paintEqualiserEditor (benchmark::State& state)
+{
+    static Gui gui;
+    tev::Processor processor (16);
+    moveBands (processor);
+    fillMeters (processor);
+    tev::Editor editor (processor);
+    juce::Random random (16);
+    fillSpectrumFeed (processor.spectrumFeed, random);
+    editor.spectrumDisplay()->updateSpectrum();
+    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel ((juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())).toStdString());
+}
+BENCHMARK (paintEqualiserEditor)->Unit (benchmark::kMillisecond);
 } // namespace
