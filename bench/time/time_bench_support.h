@@ -39,8 +39,7 @@ inline std::vector<float> noiseBlock (uint32_t seed)
 // A model's parameters at their defaults.
 inline std::array<float, tev::kMaxParameters> defaultsOf (int productId)
 {
-    tev::ModelDescriptor d {};
-    tev::describeTimeModel (productId, d);
+    const tev::ModelDescriptor d = tev::describeModel (productId);
     std::array<float, tev::kMaxParameters> p {};
     for (int k = 0; k < d.parameterCount; ++k)
         p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
@@ -66,9 +65,8 @@ inline void processNoiseBlock (const std::vector<float>& in, Process&& process)
 class ParameterRamps
 {
 public:
-    explicit ParameterRamps (int productId)
+    explicit ParameterRamps (int productId) : descriptor (tev::describeModel (productId))
     {
-        tev::describeTimeModel (productId, descriptor);
         for (int k = 0; k < descriptor.parameterCount; ++k)
             step[static_cast<std::size_t> (k)] = (descriptor.parameters[k].maximum - descriptor.parameters[k].minimum)
                                                  / (20011.0f + 997.0f * static_cast<float> (k));
@@ -86,7 +84,7 @@ public:
     }
 
 private:
-    tev::ModelDescriptor descriptor {};
+    const tev::ModelDescriptor descriptor;
     std::array<float, tev::kMaxParameters> step {};
 };
 

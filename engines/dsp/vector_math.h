@@ -60,14 +60,14 @@ inline Float4 exp4 (Float4 y) noexcept
     const Float4 kf = __builtin_convertvector (k, Float4);
     // ln 2 in two parts; the first has 9 significant bits, so k times it is exact.
     const Float4 r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
-    Float4 p = splat (1.0f / 5040.0f);
-    p = p * r + 1.0f / 720.0f;
-    p = p * r + 1.0f / 120.0f;
-    p = p * r + 1.0f / 24.0f;
-    p = p * r + 1.0f / 6.0f;
-    p = p * r + 0.5f;
-    p = p * r + 1.0f;
-    p = p * r + 1.0f;
+    // Estrin's scheme: the shaper's curves are latency-bound chains.
+    const Float4 r2 = r * r;
+    const Float4 r4 = r2 * r2;
+    const Float4 p01 = 1.0f + r;
+    const Float4 p23 = 0.5f + r * (1.0f / 6.0f);
+    const Float4 p45 = (1.0f / 24.0f) + r * (1.0f / 120.0f);
+    const Float4 p67 = (1.0f / 720.0f) + r * (1.0f / 5040.0f);
+    const Float4 p = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
     return p * reinterpret_cast<Float4> ((k + 127) << 23);
 }
 
@@ -77,14 +77,13 @@ inline Float4 tanh4 (Float4 x) noexcept
 {
     const Float4 a = absolute (x);
     const Float4 z = x * x;
-    Float4 s = splat (0.000590027441f);
-    s = s * z - 0.00145583439f;
-    s = s * z + 0.00359212804f;
-    s = s * z - 0.00886323553f;
-    s = s * z + 0.0218694885f;
-    s = s * z - 0.0539682540f;
-    s = s * z + 0.133333333f;
-    s = s * z - 0.333333333f;
+    const Float4 z2 = z * z;
+    const Float4 z4 = z2 * z2;
+    const Float4 s01 = -0.333333333f + z * 0.133333333f;
+    const Float4 s23 = -0.0539682540f + z * 0.0218694885f;
+    const Float4 s45 = -0.00886323553f + z * 0.00359212804f;
+    const Float4 s67 = -0.00145583439f + z * 0.000590027441f;
+    const Float4 s = (s01 + z2 * s23) + z4 * (s45 + z2 * s67);
     const Float4 series = x + x * (z * s);
     const Float4 e = exp4 (minimum (a + a, splat (40.0f)));
     const Float4 far = withSignOf (1.0f - 2.0f / (e + 1.0f), x);
@@ -101,14 +100,13 @@ inline Float4 atan4 (Float4 x) noexcept
     const Int4 upper = u > 0.414213562f;
     const Float4 v = select (upper, (u - 1.0f) / (u + 1.0f), u);
     const Float4 z = v * v;
-    Float4 s = splat (1.0f / 17.0f);
-    s = s * z - 1.0f / 15.0f;
-    s = s * z + 1.0f / 13.0f;
-    s = s * z - 1.0f / 11.0f;
-    s = s * z + 1.0f / 9.0f;
-    s = s * z - 1.0f / 7.0f;
-    s = s * z + 1.0f / 5.0f;
-    s = s * z - 1.0f / 3.0f;
+    const Float4 z2 = z * z;
+    const Float4 z4 = z2 * z2;
+    const Float4 s01 = -1.0f / 3.0f + z * (1.0f / 5.0f);
+    const Float4 s23 = -1.0f / 7.0f + z * (1.0f / 9.0f);
+    const Float4 s45 = -1.0f / 11.0f + z * (1.0f / 13.0f);
+    const Float4 s67 = -1.0f / 15.0f + z * (1.0f / 17.0f);
+    const Float4 s = (s01 + z2 * s23) + z4 * (s45 + z2 * s67);
     const Float4 inner = select (upper, splat (0.785398163f), splat (0.0f)) + (v + v * (z * s));
     const Float4 result = select (large, 1.57079633f - inner, inner);
     return withSignOf (result, x);
