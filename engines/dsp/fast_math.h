@@ -51,6 +51,28 @@ inline double sinCycle (double x) noexcept
     return quarter < 2 ? v : -v;
 }
 
+// sin (2 pi x) for |x| < 2^50, as sinCycle but without a branch on the quarter turn: for
+// audio-rate oscillators the quarter changes every few frames and a branch would mispredict.
+inline double oscillatorSine (double x) noexcept
+{
+    const double quarters = x * 4.0;
+    const double q = floorOf (quarters + 0.5);
+    const double a = (quarters - q) * 1.5707963267948966192;
+    const double z = a * a;
+    const uint64_t quarter = static_cast<uint64_t> (static_cast<int64_t> (q));
+    const uint64_t s = std::bit_cast<uint64_t> (sinKernel (a, z));
+    const uint64_t c = std::bit_cast<uint64_t> (cosKernel (z));
+    const uint64_t pickCosine = 0 - (quarter & 1u);
+    const uint64_t negate = (quarter & 2u) << 62;
+    return std::bit_cast<double> (((s & ~pickCosine) | (c & pickCosine)) ^ negate);
+}
+
+// sin of an angle in radians, |a| < 2^49, through oscillatorSine.
+inline double sineOfRadians (double a) noexcept
+{
+    return oscillatorSine (a * 0.15915494309189533577);
+}
+
 // sin (2 pi x) and cos (2 pi x) = sin (2 pi (x + 0.25)) from one reduction, |x| < 2^50.
 inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
 {
@@ -147,6 +169,15 @@ inline double exponential (double x) noexcept
     const double k = floorOf (x * 1.44269504088896338700 + 0.5);
     const double r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     return expKernel (r) * powerOfTwo (k);
+}
+
+// 2^y (pitch to frequency); arguments are held within [-1000, 1000].
+inline double twoToThe (double y) noexcept
+{
+    y = std::min (1000.0, std::max (-1000.0, y));
+    // y = k + r, |r| <= 0.5, then 2^r = e^(r ln 2) with |r ln 2| <= 0.347.
+    const double k = floorOf (y + 0.5);
+    return expKernel ((y - k) * 0.69314718055994530942) * powerOfTwo (k);
 }
 
 // 10^y; arguments are held within [-300, 300].

@@ -1,37 +1,180 @@
 #pragma once
-// Instrument family (ids 55 and above). Until its voices are built the engine keeps its id,
-// descriptor, pitch bend and the set of sounding notes, and renders silence.
+// Instrument family: eight MIDI-driven synthesizers, ids 55 to 62. The frame (voice pool and
+// stealing, the monophonic note stack with legato and glide, envelopes, pitch, the engine LFO
+// and the output stage) lives in instrument_engine.cpp; each group of voice renderers has its
+// own file. The engine carries its tables inside itself (about 300 KB): allocate it once, on
+// the heap.
 
 #include "catalog/catalog.h"
+#include "engines/dsp/primitives.h"
 
-#include <bitset>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 
 namespace tevsuite
 {
 class InstrumentEngine
 {
 public:
+    static constexpr int kVoiceCount = 16;
+    static constexpr int kWheelCount = 176;
+    static constexpr int kTableLength = 1024;
+    static constexpr uint32_t kNoiseSeed = 6464791u;
+
+    struct Voice
+    {
+        int32_t note = -1;   // -1: free
+        int32_t stage = 0;   // 0 idle, 1 attack, 2 decay, 3 sustain, 4 release
+        int32_t drumType = 0;
+        bool gate = false;
+        int64_t age = 0;
+        double pitch = 60.0; // MIDI note number, glides in the monophonic models
+        double time = 0.0;   // seconds since the note started
+        float velocity = 0.0f;
+        float level = 0.0f;
+        float feedback = 0.0f;
+        float filterState1 = 0.0f;
+        float filterState2 = 0.0f;
+        float noiseFilter = 0.0f;
+        double phase[6] {};
+    };
+
     explicit InstrumentEngine (int productId);
 
+    // Adopts the rate (non-finite or below 8000 Hz: 48000) and returns to silence.
     void prepare (double sampleRate);
-    void processFrame (float& left, float& right, const float* parameters);
+    // Writes the sum of the sounding voices; the incoming samples are ignored. Parameters may be
+    // null (all defaults).
+    void processFrame (float& left, float& right, const float* parameters) noexcept;
 
-    void noteOn (int note, float velocity);
-    void noteOff (int note);
-    void allNotesOff();
-    void setPitchBend (double semitones) { pitchBend = semitones; }
+    void noteOn (int note, float velocity) noexcept;
+    void noteOff (int note) noexcept;
+    void allNotesOff() noexcept;
+    void setPitchBend (double semitones) noexcept;
 
-    int productId() const { return id; }
-    const tev::ModelDescriptor& model() const { return descriptor; }
-    double pitchBendSemitones() const { return pitchBend; }
-    bool isNoteOn (int note) const { return note >= 0 && note < 128 && sounding.test (static_cast<std::size_t> (note)); }
-    int soundingNotes() const { return static_cast<int> (sounding.count()); }
+    int productId() const noexcept { return id; }
+    const tev::ModelDescriptor& model() const noexcept { return descriptor; }
+    double pitchBendSemitones() const noexcept { return pitchBend; }
+    double sampleRate() const noexcept { return rate; }
+    double lfoPhase() const noexcept { return lfo; }
+    // A voice holds this key (its gate is set).
+    bool isNoteOn (int note) const noexcept;
+    // Voices whose key is held.
+    int soundingNotes() const noexcept;
+    // Voices sounding, held or releasing.
+    int activeVoices() const noexcept { return std::popcount (activeMask); }
+    const Voice& voice (int index) const noexcept { return voices[static_cast<std::size_t> (index)]; }
+
+    // Drum type of a MIDI note for the kit (-1: no sound).
+    static int drumTypeOf (int note) noexcept;
+    // Model 58's bank: family 0..2, table 0..2, level 0..7, sample 0..1024.
+    float wavetableSample (int family, int table, int level, int n) const noexcept
+    {
+        return wavetables[static_cast<std::size_t> (((family * 3 + table) * 8 + level) * (kTableLength + 1) + n)];
+    }
+    double tonewheelFrequency (int wheel) const noexcept { return wheelFrequency[static_cast<std::size_t> (wheel)]; }
 
 private:
+    // What the renderers need beyond the sanitised parameters: values that depend only on the
+    // parameters (recomputed when one changes) and on the LFO (every frame).
+    struct FrameValues
+    {
+        float attackStep = 0.0f;
+        float decayCoefficient = 0.0f;
+        float releaseCoefficient = 0.0f;
+        double glideCoefficient = 1.0; // 1: no glide
+        float outputGain = 0.0f;
+        // 55: oscillator detune ratio and this frame's vibrato factor.
+        double detuneRatio = 1.0;
+        double vibrato = 1.0;
+        // 58: corner coefficient, table and position picks for this frame.
+        float filterG = 0.0f;
+        float filterK = 2.0f;
+        int family0 = 0;
+        float familyBlend = 0.0f;
+        int table0 = 0;
+        float tableBlend = 0.0f;
+        // 59: tremolo gain; 60: drawbar gains and the rotary pan gains.
+        float tremolo = 1.0f;
+        std::array<float, 9> drawbarGain {};
+        float panLeft = 0.70710677f;
+        float panRight = 0.70710677f;
+        // 61: kit pitch, length scale, noise low-pass coefficient.
+        double kitPitch = 1.0;
+        float lengthScale = 1.0f;
+        float noiseCoefficient = 0.0f;
+    };
+
+    struct VoiceOutput
+    {
+        float sample;
+        float pan;
+    };
+
+    void sanitise (const float* given) noexcept;
+    void deriveFromParameters() noexcept;
+    float lfoRateParameter (const float* given) const noexcept;
+    void startVoice (int index, int note, float velocity) noexcept;
+    void freeVoice (int index) noexcept;
+    int allocateVoice (int note) const noexcept;
+    void releaseNote (int note) noexcept;
+
+    // Voice renderers, one file per model group; f is the voice's frequency in Hz.
+    VoiceOutput subtractiveVoice (Voice& v, double f) noexcept;   // 55
+    VoiceOutput leadVoice (Voice& v, double f) noexcept;          // 56
+    VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
+    VoiceOutput fmVoice (Voice& v, double f) noexcept;            // 57
+    VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
+    VoiceOutput tineVoice (Voice& v, double f) noexcept;          // 59
+    VoiceOutput organVoice (Voice& v) noexcept;                   // 60
+    float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
+    void buildWavetables() noexcept;
+    void fillWheelSteps() noexcept;
+    void catchUpIdleWheels() noexcept;
+    float wheel (int index) noexcept;
+    void advanceWheels() noexcept;
+    void wavetableFrameValues() noexcept;
+
     int id;
-    tev::ModelDescriptor descriptor {};
-    double sampleRate = 48000.0;
+    double rate = 48000.0;
     double pitchBend = 0.0;
-    std::bitset<128> sounding;
+    double lfo = 0.0;
+    bool prepared = false;
+    int64_t noteClock = 0;
+    uint32_t noiseState = kNoiseSeed; // xorshift32 of 61 and 62
+    std::array<Voice, kVoiceCount> voices {};
+    uint32_t activeMask = 0; // bit i: voice i has a note
+    std::array<int64_t, 128> heldStamp {};
+    std::array<float, 128> heldVelocity {};
+    tev::ModelDescriptor descriptor {};
+    std::array<float, tev::kMaxParameters> defaults {}, lowest {}, highest {};
+
+    // This frame's sanitised parameters and the given values they came from.
+    std::array<float, tev::kMaxParameters> params {};
+    std::array<float, tev::kMaxParameters> lastGiven {};
+    bool parametersValid = false;
+    FrameValues frame {};
+    int lfoRateSlot = -1;
+
+    // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
+    // does not depend on the rate).
+    std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
+
+    // Model 60: the tonewheels. Values are computed when a voice first reads a wheel in a frame;
+    // while no voice sounds the phases wait and catch up when the next note starts.
+    std::array<double, kWheelCount> wheelPhase {};
+    std::array<double, kWheelCount> wheelFrequency {};
+    std::array<double, kWheelCount> wheelStep {};
+    std::array<bool, kWheelCount> wheelAudible {};
+    std::array<float, kWheelCount> wheelValue {};
+    std::array<uint64_t, kWheelCount> wheelStamp {};
+    uint64_t frameCount = 1;
+    int64_t idleWheelFrames = 0;
+    bool wheelStepsStale = true;
+
+    // Output smoothers of 57 and 62.
+    std::array<float, 2> smoothing {};
 };
 } // namespace tevsuite

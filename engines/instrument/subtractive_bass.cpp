@@ -1,0 +1,78 @@
+// Voices of the polyphonic subtractive synthesizer (55), the monophonic lead (56) and the
+// pitch-drop bass (62).
+
+#include "engines/instrument/instrument_engine.h"
+#include "engines/instrument/voice_parts.h"
+
+namespace tevsuite
+{
+using namespace voiceparts;
+
+InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, double f) noexcept
+{
+    const float* p = params.data();
+    const float shape = p[5], width = p[7];
+
+    // Vibrato, then half the detune each way.
+    const double fv = f * frame.vibrato;
+    const double step1 = oscillatorStep (fv / frame.detuneRatio, rate);
+    const double step2 = oscillatorStep (fv * frame.detuneRatio, rate);
+    const SawPulse osc1 = sawPulse (v.phase[0], step1, width);
+    const SawPulse osc2 = sawPulse (v.phase[1], step2, width);
+    advance (v.phase[0], step1);
+    advance (v.phase[1], step2);
+    const float x = ((((osc2.pulse - osc2.saw) * shape + osc2.saw) + osc1.saw) + (osc1.pulse - osc1.saw) * shape) * 0.5f;
+
+    // The envelope opens the filter by "filterenv" octaves at full level; the corner follows
+    // the key by "tracking".
+    const float octaves = static_cast<float> (v.note - 60) * p[11] / 12.0f + v.level * p[10];
+    const float g = lowPassG (static_cast<double> (p[8]) * twoToThe (octaves), rate);
+    const float s = lowPass (x, g, lowPassK (p[9]), v.filterState1, v.filterState2);
+
+    // Seven pan positions by note number.
+    const float pan = (static_cast<float> (v.note % 7) / 3.0f - 1.0f) * p[14] * 0.7f;
+    return { s, pan };
+}
+
+InstrumentEngine::VoiceOutput InstrumentEngine::leadVoice (Voice& v, double f) noexcept
+{
+    const float* p = params.data();
+    const float shape = p[5], width = p[6], sub = p[7], drive = p[12];
+
+    const double step = oscillatorStep (f, rate);
+    const double subStep = oscillatorStep (f * 0.5, rate);
+    const SawPulse main = sawPulse (v.phase[0], step, width);
+    const float square = sawPulse (v.phase[1], subStep, 0.5f).pulse;
+    advance (v.phase[0], step);
+    advance (v.phase[1], subStep);
+
+    // Normalised by the sub level, then into the soft clipper.
+    const float mix = (square * sub + (main.pulse - main.saw) * shape + main.saw) / (sub + 1.0f);
+    const float x = softClip (mix * (drive + 1.0f));
+
+    const float g = lowPassG (static_cast<double> (p[8]) * twoToThe (v.level * p[10]), rate);
+    return { lowPass (x, g, lowPassK (p[9]), v.filterState1, v.filterState2), 0.0f };
+}
+
+InstrumentEngine::VoiceOutput InstrumentEngine::dropBassVoice (Voice& v, double f) noexcept
+{
+    const float* p = params.data();
+    const float click = p[10], drive = p[9];
+
+    // Starts "drop" semitones high and falls to the tuned pitch.
+    const double drop = static_cast<double> (p[5]) + static_cast<double> (p[6]) * exponential (-v.time / static_cast<double> (p[7]));
+    const double fd = std::min (f * twoToThe (drop / 12.0), 0.44 * rate);
+    const double step = fd / (2.0 * rate);
+    const float clickEnvelope = static_cast<float> (exponential (-v.time / 0.004));
+
+    float acc = 0.0f;
+    for (int sub = 0; sub < 2; ++sub)
+    {
+        const float y = static_cast<float> (oscillatorSine (v.phase[0]));
+        advance (v.phase[0], step);
+        const float c = nextNoise (noiseState) * click * clickEnvelope;
+        acc += softClip ((drive + 1.0f) * (c + y)) * 0.5f;
+    }
+    return { acc, 0.0f };
+}
+} // namespace tevsuite
