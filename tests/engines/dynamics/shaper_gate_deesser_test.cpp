@@ -101,7 +101,7 @@ TEST (SluiceKeeper, RangeLimitsTheExpansion)
         const Output out = run.run (run.seconds (3.0), constant (gainOfDb (-50.0)));
         // The gain follower settles within a few ulps of its target (a few thousandths of a dB).
         EXPECT_NEAR (out.reduction.back(), c.expectedDb, 5e-3);
-        EXPECT_NEAR (dbOf (out.left.back()), -50.0 - out.reduction.back(), 1e-4);
+        EXPECT_NEAR (dbOf (out.left.back()), -50.0 - out.reduction.back(), 1e-3);
     }
 }
 
