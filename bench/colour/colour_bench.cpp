@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -74,6 +74,15 @@ void BM_CabinetFullResponse (benchmark::State& state)
 }
 BENCHMARK (BM_CabinetFullResponse);
 
+// CPU time of this thread in ns: a block's own cost, without the time the shared machine
+// spends on other processes while the block is preempted.
+double threadNanoseconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) * 1e9 + static_cast<double> (t.tv_nsec);
+}
+
 // 512-frame blocks of a pitched signal, each timed alone: the analysis lands in some blocks
 // only. Arguments: product id, sample rate.
 void BM_PitchBlocks (benchmark::State& state)
@@ -100,7 +109,7 @@ void BM_PitchBlocks (benchmark::State& state)
     size_t offset = 0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadNanoseconds();
         for (int n = 0; n < kBlock; ++n)
         {
             float l = signal[offset + static_cast<size_t> (n)], r = l;
@@ -108,8 +117,7 @@ void BM_PitchBlocks (benchmark::State& state)
             benchmark::DoNotOptimize (l);
             benchmark::DoNotOptimize (r);
         }
-        const auto stop = std::chrono::steady_clock::now();
-        const double ns = std::chrono::duration<double, std::nano> (stop - start).count();
+        const double ns = threadNanoseconds() - start;
         state.SetIterationTime (ns * 1e-9);
         if (blockNs.size() < blockNs.capacity())
             blockNs.push_back (ns);

@@ -90,6 +90,9 @@ void ColourEngine::resetModelStates() noexcept
     shifterPhase = 0.0;
     voicePhases = { 0.0, 0.0 };
     voiceRatios = { 1.0f, 1.0f };
+    targets = {};
+    retuneMs = 0.0f;
+    retuneCoefficient = 1.0f;
 }
 
 void ColourEngine::buildProceduralCabinet()

@@ -106,6 +106,19 @@ private:
     std::array<double, 2> voicePhases {};
     std::array<float, 2> voiceRatios { 1.0f, 1.0f };
 
+    // A target ratio and what it was computed from: the note to snap, key, scale and the
+    // amount or interval; recomputed only when one of them changes.
+    struct TargetMemo
+    {
+        double note = 0.0;
+        std::array<float, 3> inputs {};
+        float ratio = 1.0f;
+        bool valid = false;
+    };
+    std::array<TargetMemo, 3> targets {}; // correction, voice 1, voice 2
+    float retuneMs = 0.0f;
+    float retuneCoefficient = 1.0f;
+
     std::vector<float> impulse;  // the installed response, else the procedural cabinet
     bool impulseInstalled = false;
     StereoFir convolution;

@@ -148,10 +148,27 @@ void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], f
     const double minimumDelay = 0.01 * fs;
     const bool pitched = detected > 0.0f;
 
+    // The snapped target of a note changes only with the detection or the controls.
+    const auto targetOf = [&] (int slot, double note, float third, auto ratioFor) {
+        auto& memo = targets[static_cast<std::size_t> (slot)];
+        const std::array<float, 3> inputs { p[0], p[1], third };
+        if (! memo.valid || memo.note != note || memo.inputs != inputs)
+            memo = { note, inputs, ratioFor(), true };
+        return memo.ratio;
+    };
+
     if (id == 50)
     {
-        const float target = pitched ? semitoneRatio ((quantiseNote (detectedNote, p[0], p[1]) - detectedNote) * p[3]) : 1.0f;
-        ratio += static_cast<float> (1.0 - exponential (-1.0 / (p[2] * 0.001 * fs))) * (target - ratio);
+        const float target = pitched ? targetOf (0, detectedNote, p[3], [&] {
+            return semitoneRatio ((quantiseNote (detectedNote, p[0], p[1]) - detectedNote) * p[3]);
+        })
+                                     : 1.0f;
+        if (p[2] != retuneMs)
+        {
+            retuneMs = p[2];
+            retuneCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (p[2] * 0.001 * fs)));
+        }
+        ratio += retuneCoefficient * (target - ratio);
         shifterPhase = fractionOf (shifterPhase + (1.0 - ratio) / window);
         for (int c = 0; c < 2; ++c)
         {
@@ -167,8 +184,10 @@ void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], f
     const float voiceCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (0.02 * fs)));
     for (int v = 0; v < 2; ++v)
     {
-        const double interval = p[2 + v];
-        const float target = semitoneRatio (quantiseNote (base + interval, p[0], p[1]) - base);
+        const float interval = p[2 + v];
+        const float target = targetOf (1 + v, base, interval, [&] {
+            return semitoneRatio (quantiseNote (base + interval, p[0], p[1]) - base);
+        });
         voiceRatios[static_cast<std::size_t> (v)] += voiceCoefficient * (target - voiceRatios[static_cast<std::size_t> (v)]);
         voicePhases[static_cast<std::size_t> (v)] = fractionOf (voicePhases[static_cast<std::size_t> (v)]
                                                                 + (1.0 - voiceRatios[static_cast<std::size_t> (v)]) / window);
