@@ -73,15 +73,16 @@ void InstrumentEngine::prepare (double sampleRate)
     smoothing.fill (0.0f);
     noiseState = kNoiseSeed;
 
-    wheelPhase.fill (0.0);
+    wheelAnchorPhase.fill (0);
     for (int i = 0; i < kWheelCount; ++i)
         wheelFrequency[static_cast<std::size_t> (i)] = 440.0 * std::pow (2.0, (i - 12 - 69) / 12.0);
-    wheelStamp.fill (0);
-    frameCount = 1;
-    idleWheelFrames = 0;
-    wheelStepsStale = true;
+    wheelStamp.fill (~uint64_t { 0 });
+    frameCount = 0;
+    wheelAnchorFrame = 0;
+    fillWheelSteps();
 
     parametersValid = false;
+    lfoRateMemo.reset();
     prepared = true;
 }
 
@@ -90,8 +91,17 @@ void InstrumentEngine::setPitchBend (double semitones) noexcept
     const double bend = std::isfinite (semitones) ? std::clamp (semitones, -48.0, 48.0) : 0.0;
     if (id == 60 && bend != pitchBend)
     {
-        // Frames waited so far ran at the old bend.
-        catchUpIdleWheels();
+        // The frames since the anchor ran at the old bend: anchor the phases here. (Several
+        // changes between two frames cost one anchoring.)
+        if (frameCount != wheelAnchorFrame)
+        {
+            if (wheelStepsStale)
+                fillWheelSteps();
+            const uint64_t frames = frameCount - wheelAnchorFrame;
+            for (std::size_t i = 0; i < kWheelCount; ++i)
+                wheelAnchorPhase[i] += frames * wheelStep[i];
+            wheelAnchorFrame = frameCount;
+        }
         wheelStepsStale = true;
     }
     pitchBend = bend;
@@ -131,8 +141,6 @@ int InstrumentEngine::soundingNotes() const noexcept
 
 void InstrumentEngine::startVoice (int index, int note, float velocity) noexcept
 {
-    if (id == 60 && activeMask == 0)
-        catchUpIdleWheels();
     Voice& v = voices[static_cast<std::size_t> (index)];
     v = Voice {};
     v.note = note;
@@ -262,10 +270,15 @@ void InstrumentEngine::allNotesOff() noexcept
     smoothing.fill (0.0f);
 }
 
-float InstrumentEngine::lfoRateParameter (const float* given) const noexcept
+void InstrumentEngine::advanceLfo (const float* given) noexcept
 {
     const auto k = static_cast<std::size_t> (lfoRateSlot);
-    return sanitised (given[k], lowest[k], highest[k], defaults[k]);
+    if (lfoRateMemo.changed (given[k]))
+        lfoStep = static_cast<double> (sanitised (given[k], lowest[k], highest[k], defaults[k])) / rate;
+    // The step is below 0.002 of a cycle (15 Hz at 8 kHz at most): one subtraction wraps.
+    lfo += lfoStep;
+    if (lfo >= 1.0)
+        lfo -= 1.0;
 }
 
 void InstrumentEngine::sanitise (const float* given) noexcept
@@ -343,24 +356,17 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
 
     if (activeMask == 0 && smoothing[0] == 0.0f && smoothing[1] == 0.0f)
     {
-        // Nothing sounds: only the LFO moves (and the tonewheels count the frames they wait).
+        // Nothing sounds: only the LFO moves (and the frame count the tonewheels read).
         if (lfoRateSlot >= 0)
-        {
-            lfo += static_cast<double> (lfoRateParameter (given)) / rate;
-            lfo -= floorOf (lfo);
-        }
-        if (id == 60)
-            ++idleWheelFrames;
+            advanceLfo (given);
+        ++frameCount;
         return;
     }
 
     sanitise (given);
     const float* p = params.data();
     if (lfoRateSlot >= 0)
-    {
-        lfo += static_cast<double> (p[lfoRateSlot]) / rate;
-        lfo -= floorOf (lfo);
-    }
+        advanceLfo (given);
     switch (id)
     {
         case 55:
@@ -480,8 +486,7 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         v.time += timeStep;
     }
 
-    if (id == 60)
-        advanceWheels();
+    ++frameCount;
     if (id == 57 || id == 62)
     {
         smoothing[0] = flushTiny (smoothing[0] + (outL - smoothing[0]) * 0.89585245f);

@@ -75,6 +75,8 @@ public:
         return wavetables[static_cast<std::size_t> (((family * 3 + table) * 8 + level) * (kTableLength + 1) + n)];
     }
     double tonewheelFrequency (int wheel) const noexcept { return wheelFrequency[static_cast<std::size_t> (wheel)]; }
+    // Phase of a tonewheel at the current frame, in cycles.
+    double tonewheelPhase (int wheel) const noexcept;
 
 private:
     // What the renderers need beyond the sanitised parameters: values that depend only on the
@@ -115,7 +117,7 @@ private:
 
     void sanitise (const float* given) noexcept;
     void deriveFromParameters() noexcept;
-    float lfoRateParameter (const float* given) const noexcept;
+    void advanceLfo (const float* given) noexcept;
     void startVoice (int index, int note, float velocity) noexcept;
     void freeVoice (int index) noexcept;
     int allocateVoice (int note) const noexcept;
@@ -132,9 +134,7 @@ private:
     float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
-    void catchUpIdleWheels() noexcept;
     float wheel (int index) noexcept;
-    void advanceWheels() noexcept;
     void wavetableFrameValues() noexcept;
 
     int id;
@@ -157,21 +157,25 @@ private:
     bool parametersValid = false;
     FrameValues frame {};
     int lfoRateSlot = -1;
+    ParameterMemo lfoRateMemo;
+    double lfoStep = 0.0;
 
     // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
     // does not depend on the rate).
     std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
 
-    // Model 60: the tonewheels. Values are computed when a voice first reads a wheel in a frame;
-    // while no voice sounds the phases wait and catch up when the next note starts.
-    std::array<double, kWheelCount> wheelPhase {};
+    // Model 60: the tonewheels. Each phase is a 64-bit fraction of a cycle, so the phase at
+    // any frame is the anchor phase plus the frames since the anchor times the step, exactly as
+    // if stepped frame by frame: a wheel is computed only when a voice reads it, and silent
+    // frames cost nothing. The anchor moves when the steps change (pitch bend).
+    std::array<uint64_t, kWheelCount> wheelAnchorPhase {};
+    std::array<uint64_t, kWheelCount> wheelStep {};
     std::array<double, kWheelCount> wheelFrequency {};
-    std::array<double, kWheelCount> wheelStep {};
     std::array<bool, kWheelCount> wheelAudible {};
     std::array<float, kWheelCount> wheelValue {};
     std::array<uint64_t, kWheelCount> wheelStamp {};
-    uint64_t frameCount = 1;
-    int64_t idleWheelFrames = 0;
+    uint64_t frameCount = 0;   // frames since prepare
+    uint64_t wheelAnchorFrame = 0;
     bool wheelStepsStale = true;
 
     // Output smoothers of 57 and 62.

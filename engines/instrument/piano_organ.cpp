@@ -55,24 +55,18 @@ void InstrumentEngine::fillWheelSteps() noexcept
     {
         const double fw = wheelFrequency[i] * bend;
         wheelAudible[i] = fw < 0.45 * rate;
-        wheelStep[i] = fw / rate;
+        // Cycles per frame as a 64-bit fraction; whole cycles drop out.
+        const double cycles = fw / rate;
+        wheelStep[i] = static_cast<uint64_t> (std::ldexp (cycles - std::floor (cycles), 64) * 0.5) * 2u;
     }
     wheelStepsStale = false;
 }
 
-void InstrumentEngine::catchUpIdleWheels() noexcept
+double InstrumentEngine::tonewheelPhase (int index) const noexcept
 {
-    if (idleWheelFrames == 0)
-        return;
-    if (wheelStepsStale)
-        fillWheelSteps();
-    const double frames = static_cast<double> (idleWheelFrames);
-    for (std::size_t i = 0; i < kWheelCount; ++i)
-    {
-        const double moved = wheelPhase[i] + frames * wheelStep[i];
-        wheelPhase[i] = moved - std::floor (moved);
-    }
-    idleWheelFrames = 0;
+    const auto i = static_cast<std::size_t> (index);
+    const uint64_t phase = wheelAnchorPhase[i] + (frameCount - wheelAnchorFrame) * wheelStep[i];
+    return std::ldexp (static_cast<double> (phase >> 11), -53);
 }
 
 float InstrumentEngine::wheel (int index) noexcept
@@ -81,22 +75,9 @@ float InstrumentEngine::wheel (int index) noexcept
     if (wheelStamp[i] != frameCount)
     {
         wheelStamp[i] = frameCount;
-        wheelValue[i] = wheelAudible[i] ? static_cast<float> (oscillatorSine (wheelPhase[i])) : 0.0f;
+        wheelValue[i] = wheelAudible[i] ? static_cast<float> (oscillatorSine (tonewheelPhase (index))) : 0.0f;
     }
     return wheelValue[i];
-}
-
-void InstrumentEngine::advanceWheels() noexcept
-{
-    // floor of a non-negative phase below 2^51: round through 2^52, step back if it rounded up.
-    constexpr double roundingShift = 4503599627370496.0;
-    for (std::size_t i = 0; i < kWheelCount; ++i)
-    {
-        const double moved = wheelPhase[i] + wheelStep[i];
-        const double nearest = (moved + roundingShift) - roundingShift;
-        wheelPhase[i] = moved - (nearest > moved ? nearest - 1.0 : nearest);
-    }
-    ++frameCount;
 }
 
 InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
