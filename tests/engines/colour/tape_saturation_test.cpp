@@ -1,0 +1,170 @@
+// Tape, saturation and degradation models against references written from their descriptions.
+
+#include "tests/engines/colour/colour_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace colourtest;
+using tevsuite::ColourEngine;
+
+// Umber Spool with wow 0 reads exactly at its latency: the saturated, low-passed and trimmed
+// input, delayed by (int) (0.004 fs).
+TEST (TapeModels, UmberSpoolWithoutWowIsTheDelayedChain)
+{
+    const double fs = 44100.0;
+    ColourEngine engine (21);
+    engine.prepare (fs);
+    const auto p = with (21, { { "wow", 0.0f }, { "drive", 12.0f }, { "bias", 0.5f }, { "tone", 3.0f }, { "speed", 30.0f } });
+    const float G = std::pow (10.0f, 12.0f * 0.05f);
+    ReferenceShaper shaper { [G] (float b) { return (std::tanh (G * b + 0.1f) - std::tanh (0.1f)) / std::sqrt (G); } };
+    ReferenceLowPass tone (7000.0 + 250.0 * 30.0, fs);
+    ReferenceDcBlocker dc;
+    const float trim = std::pow (10.0f, 3.0f * 0.05f) - 1.0f;
+    const auto signal = [] (int c, int i) { return 0.8f * noiseAt (c, i); };
+    const auto out = run (engine, p, 6000, signal);
+    ASSERT_EQ (engine.latencySamples(), 176);
+    for (int i = 0; i < 6000; ++i)
+    {
+        const float u = i >= 176 ? signal (0, i - 176) : 0.0f;
+        const float d = shaper (u);
+        const float m = tone (d);
+        ASSERT_NEAR (out.left[(size_t) i], dc (m + trim * (d - m)), 3e-6f) << i;
+    }
+}
+
+// Pocket Dusk's noise is the xorshift generator (seed 73919, one draw per channel and frame)
+// times noise x 0.003, through the DC blocker; without input nothing else sounds.
+TEST (TapeModels, PocketDuskNoiseIsTheScaledGenerator)
+{
+    ColourEngine quiet (23), noisy (23);
+    quiet.prepare (48000.0);
+    noisy.prepare (48000.0);
+    const auto silence = [] (int, int) { return 0.0f; };
+    const auto a = run (quiet, with (23, { { "noise", 0.0f } }), 3000, silence);
+    const auto b = run (noisy, with (23, { { "noise", 1.0f } }), 3000, silence);
+    uint32_t x = 73919u;
+    const auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return (float) ((double) x * 4.656612873077392578125e-10 - 1.0);
+    };
+    ReferenceDcBlocker dcL, dcR;
+    for (size_t i = 0; i < 3000; ++i)
+    {
+        const float nL = next() * 0.003f, nR = next() * 0.003f;
+        ASSERT_EQ (a.left[i], 0.0f);
+        ASSERT_NEAR (b.left[i], dcL (nL), 1e-9f) << i;
+        ASSERT_NEAR (b.right[i], dcR (nR), 1e-9f) << i;
+    }
+}
+
+// With odd curves every stage is odd: a negated input gives the negated output (a sine gets
+// odd harmonics only). Glow Thistle needs asymmetry 0 and tone 0 for that.
+TEST (SaturationModels, OddCurvesGiveOddOutputs)
+{
+    const std::pair<int, Parameters> cases[] = {
+        { 24, with (24, { { "bias", 0.0f }, { "tone", 0.0f }, { "drive", 24.0f } }) },
+        { 25, defaultsOf (25) },
+        { 26, defaultsOf (26) },
+        { 28, with (28, { { "bias", 0.0f } }) },
+        { 54, defaultsOf (54) },
+    };
+    for (const auto& [id, p] : cases)
+    {
+        ColourEngine a (id), b (id);
+        a.prepare (48000.0);
+        b.prepare (48000.0);
+        const auto sine = [] (int, int i) { return 0.9f * std::sin (0.031f * (float) i); };
+        const auto up = run (a, p, 4000, sine);
+        const auto down = run (b, p, 4000, [&] (int c, int i) { return -sine (c, i); });
+        for (size_t i = 0; i < 4000; ++i)
+            ASSERT_EQ (up.left[i], -down.left[i]) << id << " frame " << i;
+    }
+    // With asymmetry the curve is not odd.
+    ColourEngine a (24), b (24);
+    a.prepare (48000.0);
+    b.prepare (48000.0);
+    const auto p = with (24, { { "bias", 0.5f }, { "drive", 24.0f } });
+    const auto up = run (a, p, 200, [] (int, int i) { return 0.9f * std::sin (0.031f * (float) i); });
+    const auto down = run (b, p, 200, [] (int, int i) { return -0.9f * std::sin (0.031f * (float) i); });
+    EXPECT_GT (std::fabs (up.left[100] + down.left[100]), 1e-3f);
+}
+
+// Anvil Hum and Desk Saffron: the pre-emphasis before the curve, the filter after it.
+TEST (SaturationModels, EmphasisAndDampingAgainstReference)
+{
+    const double fs = 48000.0;
+    {
+        ColourEngine engine (25);
+        engine.prepare (fs);
+        const auto p = with (25, { { "drive", 18.0f }, { "low", 9.0f }, { "damp", 3000.0f } });
+        const float G = std::pow (10.0f, 0.9f);
+        ReferenceLowPass low (180.0, fs), damp (3000.0, fs);
+        ReferenceShaper shaper { [G] (float b) { return std::tanh (G * b) / std::sqrt (G); } };
+        ReferenceDcBlocker dc;
+        const float lowGain = std::pow (10.0f, 0.45f) - 1.0f;
+        const auto out = run (engine, p, 4000, noiseAt);
+        for (int i = 0; i < 4000; ++i)
+        {
+            const float x = noiseAt (0, i);
+            ASSERT_NEAR (out.left[(size_t) i], dc (damp (shaper (x + lowGain * low (x)))), 3e-6f) << i;
+        }
+    }
+    {
+        ColourEngine engine (26);
+        engine.prepare (fs);
+        const auto p = with (26, { { "input", 6.0f }, { "tone", -6.0f }, { "drive", 12.0f } });
+        const float G = std::pow (10.0f, 0.6f), in = std::pow (10.0f, 0.3f), tone = std::pow (10.0f, -0.3f) - 1.0f;
+        ReferenceLowPass low (1500.0, fs);
+        ReferenceShaper shaper { [G] (float b) { return std::atan (G * b) / std::sqrt (G); } };
+        ReferenceDcBlocker dc;
+        const auto out = run (engine, p, 4000, noiseAt);
+        for (int i = 0; i < 4000; ++i)
+        {
+            const float k = noiseAt (0, i) * in;
+            ASSERT_NEAR (out.left[(size_t) i], dc (shaper (k + tone * (k - low (k)))), 3e-6f) << i;
+        }
+    }
+}
+
+// Grit Atelier at a rate of fs, no jitter and 16 bits takes a new sample every frame: a
+// quantiser with steps of 1/32768 followed by the low-pass.
+TEST (DegradationModel, FullRateIsAQuantiserAndLowPass)
+{
+    const double fs = 48000.0;
+    ColourEngine engine (30);
+    engine.prepare (fs);
+    const auto p = with (30, { { "bits", 16.0f }, { "rate", 48000.0f }, { "jitter", 0.0f }, { "filter", 9000.0f } });
+    ReferenceLowPass low (9000.0, fs);
+    const auto out = run (engine, p, 2000, noiseAt);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_NEAR (out.left[(size_t) i], low (std::round (noiseAt (0, i) * 32768.0f) / 32768.0f), 1e-7f) << i;
+}
+
+// At 1000 Hz and 48 kHz a held value lasts 48 frames: over a rising ramp, the value the
+// output filter moves towards (recovered by inverting the one-pole) changes 1000 times a second.
+TEST (DegradationModel, HoldLengthFollowsTheRate)
+{
+    ColourEngine engine (30);
+    engine.prepare (48000.0);
+    const auto p = with (30, { { "bits", 16.0f }, { "rate", 1000.0f }, { "jitter", 0.0f }, { "filter", 1.0e9f } });
+    // A filter cut-off far above the rate is held at 0.45 fs: (1 - a) = 1 - exp (-0.9 pi).
+    const float c = (float) (1.0 - std::exp (-2.0 * M_PI * 0.45));
+    int changes = 0;
+    float previousTarget = 0.0f, state = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        float l = (float) i / 48000.0f, r = l;
+        engine.processFrame (l, r, p.data());
+        // Invert the one-pole: the value it moved towards this frame.
+        const float target = state + (l - state) / c;
+        state = l;
+        if (std::fabs (target - previousTarget) > 1e-4f)
+            ++changes;
+        previousTarget = target;
+    }
+    EXPECT_NEAR (changes, 1000, 2);
+}
