@@ -51,15 +51,18 @@ inline double sinCycle (double x) noexcept
     return quarter < 2 ? v : -v;
 }
 
-// sin (2 pi x) for |x| < 2^50, as sinCycle but without a branch on the quarter turn: for
+// sin (2 pi x) for |x| < 2^49, as sinCycle but without a branch on the quarter turn: for
 // audio-rate oscillators the quarter changes every few frames and a branch would mispredict.
 inline double oscillatorSine (double x) noexcept
 {
-    const double quarters = x * 4.0;
-    const double q = floorOf (quarters + 0.5);
-    const double a = (quarters - q) * 1.5707963267948966192;
+    // Round to the nearest quarter turn by adding 1.5 * 2^52: the sum's low bits hold the
+    // quarter (ties may go either way; both kernels are exact there).
+    constexpr double roundingShift = 6755399441055744.0;
+    const double shifted = x * 4.0 + roundingShift;
+    const double q = shifted - roundingShift;
+    const double a = (x * 4.0 - q) * 1.5707963267948966192;
     const double z = a * a;
-    const uint64_t quarter = static_cast<uint64_t> (static_cast<int64_t> (q));
+    const uint64_t quarter = std::bit_cast<uint64_t> (shifted);
     const uint64_t s = std::bit_cast<uint64_t> (sinKernel (a, z));
     const uint64_t c = std::bit_cast<uint64_t> (cosKernel (z));
     const uint64_t pickCosine = 0 - (quarter & 1u);

@@ -11,55 +11,66 @@ namespace tevsuite
 {
 using namespace voiceparts;
 
-namespace
+void InstrumentEngine::fmVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency,
+                                     VoiceOutput (&out)[2]) noexcept
 {
-struct Operators
-{
-    float op4, op3, op1, parallel;
-};
-
-// One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm leans
-// towards the pairs, operator 1 driven by an unmodulated operator 2.
-Operators operatorGraph (const double (&phase)[6], float feedbackInput, float i2, float i3, float i4, bool pairs) noexcept
-{
-    Operators o {};
-    o.op4 = sine (angleOf (phase[3]) + feedbackInput);
-    o.op3 = sine (angleOf (phase[2]) + o.op4 * i4);
-    const float op2 = sine (i3 * o.op3 + angleOf (phase[1]));
-    o.op1 = sine (op2 * i2 + angleOf (phase[0]));
-    o.parallel = pairs ? sine (static_cast<float> (oscillatorSine (phase[1])) * i2 + angleOf (phase[0])) : 0.0f;
-    return o;
-}
-} // namespace
-
-InstrumentEngine::VoiceOutput InstrumentEngine::fmVoice (Voice& v, double f) noexcept
-{
+    // Two voices side by side: each voice's operators form one long chain of sines, so two
+    // independent chains interleaved keep the processor busy. Lane by lane the arithmetic is
+    // exactly that of one voice.
     const float* p = params.data();
     const float feedback = p[12], algorithm = p[13];
     const bool pairs = algorithm != 0.0f;
+    Voice* v[2] = { &first, &second };
+    const double f[2] = { firstFrequency, secondFrequency };
 
     // The modulation indices fall from full to "modsustain" with time constant "moddecay".
-    const float modEnvelope = static_cast<float> ((1.0 - static_cast<double> (p[15])) * exponential (-v.time / static_cast<double> (p[14]))
-                                                  + static_cast<double> (p[15]));
-    const float i2 = p[9] * modEnvelope, i3 = p[10] * modEnvelope, i4 = p[11] * modEnvelope;
-
-    // Half a frame per sub-step.
-    double step[4];
-    for (int k = 0; k < 4; ++k)
-        step[k] = std::min (static_cast<double> (p[5 + k]) * f, 0.8 * rate) / (2.0 * rate);
-    auto halfStep = [&] {
+    float i2[2], i3[2], i4[2];
+    double step[2][4];
+    for (int l = 0; l < 2; ++l)
+    {
+        const float modEnvelope = static_cast<float> (
+            (1.0 - static_cast<double> (p[15])) * exponential (-v[l]->time / static_cast<double> (p[14])) + static_cast<double> (p[15]));
+        i2[l] = p[9] * modEnvelope;
+        i3[l] = p[10] * modEnvelope;
+        i4[l] = p[11] * modEnvelope;
+        // Half a frame per sub-step.
         for (int k = 0; k < 4; ++k)
-            advance (v.phase[k], step[k]);
-    };
+            step[l][k] = std::min (static_cast<double> (p[5 + k]) * f[l], 0.8 * rate) / (2.0 * rate);
+    }
 
-    const Operators a = operatorGraph (v.phase, feedback * v.feedback, i2, i3, i4, pairs);
-    const float outA = pairs ? a.op1 + ((a.parallel + a.op3) * 0.5f - a.op1) * algorithm : a.op1;
-    halfStep();
-    const Operators b = operatorGraph (v.phase, feedback * a.op4, i2, i3, i4, pairs);
-    v.feedback = b.op4;
-    const float outB = pairs ? b.op1 + ((b.op3 + b.parallel) * 0.5f - b.op1) * algorithm : b.op1;
-    halfStep();
-    return { outB * 0.5f + outA * 0.5f, 0.0f };
+    // One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm
+    // leans towards the pairs, operator 1 driven by an unmodulated operator 2; then half a step.
+    float op4[2], op3[2], op1[2], result[2][2];
+    auto subStep = [&] (int sub) {
+        for (int l = 0; l < 2; ++l)
+            op4[l] = sine (angleOf (v[l]->phase[3]) + feedback * (sub == 0 ? v[l]->feedback : op4[l]));
+        for (int l = 0; l < 2; ++l)
+            op3[l] = sine (angleOf (v[l]->phase[2]) + op4[l] * i4[l]);
+        float op2[2];
+        for (int l = 0; l < 2; ++l)
+            op2[l] = sine (i3[l] * op3[l] + angleOf (v[l]->phase[1]));
+        for (int l = 0; l < 2; ++l)
+            op1[l] = sine (op2[l] * i2[l] + angleOf (v[l]->phase[0]));
+        for (int l = 0; l < 2; ++l)
+        {
+            result[sub][l] = op1[l];
+            if (pairs)
+            {
+                const float parallel = sine (static_cast<float> (oscillatorSine (v[l]->phase[1])) * i2[l] + angleOf (v[l]->phase[0]));
+                result[sub][l] = sub == 0 ? op1[l] + ((parallel + op3[l]) * 0.5f - op1[l]) * algorithm
+                                          : op1[l] + ((op3[l] + parallel) * 0.5f - op1[l]) * algorithm;
+            }
+            for (int k = 0; k < 4; ++k)
+                advance (v[l]->phase[k], step[l][k]);
+        }
+    };
+    subStep (0);
+    subStep (1);
+    for (int l = 0; l < 2; ++l)
+    {
+        v[l]->feedback = op4[l];
+        out[l] = { result[1][l] * 0.5f + result[0][l] * 0.5f, 0.0f };
+    }
 }
 
 void InstrumentEngine::buildWavetables() noexcept

@@ -394,6 +394,29 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
     const double frequencyCap = 0.44 * rate;
     const float sustain = p[3];
     float outL = 0.0f, outR = 0.0f;
+    // Adds a rendered voice to the frame: level, velocity, equal-power pan; then its clock.
+    auto mix = [&] (Voice& v, VoiceOutput out) {
+        const float y = out.sample * v.level * v.velocity;
+        if (id == 60)
+        {
+            outL += frame.panLeft * y;
+            outR += frame.panRight * y;
+        }
+        else if (out.pan == 0.0f)
+        {
+            outL += 0.70710677f * y;
+            outR += 0.70710677f * y;
+        }
+        else
+        {
+            outL += panGainLeft (out.pan) * y;
+            outR += panGainRight (out.pan) * y;
+        }
+        v.time += timeStep;
+    };
+    int pending[kVoiceCount];
+    double pendingFrequency[kVoiceCount];
+    int pendingCount = 0;
     for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
     {
         const int index = std::countr_zero (mask);
@@ -460,30 +483,44 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         {
             case 55: out = subtractiveVoice (v, f); break;
             case 56: out = leadVoice (v, f); break;
-            case 57: out = fmVoice (v, f); break;
+            case 57:
+                // Rendered two at a time below.
+                pending[pendingCount] = index;
+                pendingFrequency[pendingCount++] = f;
+                continue;
             case 58: out = wavetableVoice (v, f); break;
             case 59: out = tineVoice (v, f); break;
             case 60: out = organVoice (v); break;
             case 62: out = dropBassVoice (v, f); break;
             default: break;
         }
-        const float y = out.sample * v.level * v.velocity;
-        if (id == 60)
+        mix (v, out);
+    }
+
+    if (pendingCount > 0)
+    {
+        VoiceOutput out[kVoiceCount + 1];
+        for (int k = 0; k < pendingCount; k += 2)
         {
-            outL += frame.panLeft * y;
-            outR += frame.panRight * y;
+            Voice& first = voices[static_cast<std::size_t> (pending[k])];
+            if (k + 1 < pendingCount)
+            {
+                VoiceOutput pair[2];
+                fmVoicePair (first, pendingFrequency[k], voices[static_cast<std::size_t> (pending[k + 1])], pendingFrequency[k + 1], pair);
+                out[k] = pair[0];
+                out[k + 1] = pair[1];
+            }
+            else
+            {
+                // An odd voice out runs beside a scratch copy of itself.
+                Voice scratch = first;
+                VoiceOutput pair[2];
+                fmVoicePair (first, pendingFrequency[k], scratch, pendingFrequency[k], pair);
+                out[k] = pair[0];
+            }
         }
-        else if (out.pan == 0.0f)
-        {
-            outL += 0.70710677f * y;
-            outR += 0.70710677f * y;
-        }
-        else
-        {
-            outL += panGainLeft (out.pan) * y;
-            outR += panGainRight (out.pan) * y;
-        }
-        v.time += timeStep;
+        for (int k = 0; k < pendingCount; ++k)
+            mix (voices[static_cast<std::size_t> (pending[k])], out[k]);
     }
 
     ++frameCount;

@@ -127,7 +127,7 @@ private:
     VoiceOutput subtractiveVoice (Voice& v, double f) noexcept;   // 55
     VoiceOutput leadVoice (Voice& v, double f) noexcept;          // 56
     VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
-    VoiceOutput fmVoice (Voice& v, double f) noexcept;            // 57
+    void fmVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency, VoiceOutput (&out)[2]) noexcept; // 57
     VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
     VoiceOutput tineVoice (Voice& v, double f) noexcept;          // 59
     VoiceOutput organVoice (Voice& v) noexcept;                   // 60
