@@ -273,11 +273,12 @@ void DynamicsEngine::processFrame (float& left, float& right, const float* param
     left = xL + (wet.left - xL) * wet.mix;
     right = xR + (wet.right - xR) * wet.mix;
     reductionDb = std::max (wet.reduction, 0.0f);
-    if (! std::isfinite (left) || ! std::isfinite (right) || ! std::isfinite (reductionDb)) [[unlikely]]
+    // A runaway: sections whose designs jump between extremes every frame can feed each other
+    // energy without bound (each design is stable, the switching is not), and an overflow leaves
+    // inf or NaN in the states (a side chain's too) that would silence the model for good. Output
+    // beyond +100 dBFS, or a non-finite one, restarts the model from silence.
+    if (! (std::fabs (left) <= kRunawayLevel && std::fabs (right) <= kRunawayLevel && std::isfinite (reductionDb))) [[unlikely]]
     {
-        // An overflow (a huge input sample, or designs jumping wildly every frame) would leave
-        // inf or NaN in the states (a side chain's too) and silence the model for good: it
-        // restarts from silence.
         clearSignalState();
         left = 0.0f;
         right = 0.0f;

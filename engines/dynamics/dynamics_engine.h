@@ -17,6 +17,8 @@ class DynamicsEngine
 public:
     static constexpr int kSectionCount = 32; // 16 stereo bands: band b is sections 2b (left), 2b + 1 (right)
     static constexpr int kBandCount = kSectionCount / 2;
+    // Output magnitude (+100 dBFS) beyond which a model is taken to have run away.
+    static constexpr float kRunawayLevel = 1.0e5f;
 
     explicit DynamicsEngine (int productId);
 

@@ -365,9 +365,9 @@ TEST (DynamicsFrame, NonFiniteInputIsSilenceOnThatChannel)
 
 // Every id of the family, at hostile rates, with every parameter jumping every frame between
 // wild and legal values and input that mixes NaN, infinities and huge values into noise: the
-// output stays finite, and afterwards an equaliser still works at its defaults. (Legal designs
-// switched every frame without smoothing can grow without bound; through the processor the
-// parameter smoothing keeps that from happening, which the processor tests check.)
+// output stays finite and within the runaway level (legal designs switched between extremes
+// every frame can grow without bound, and the frame restarts such a model from silence), and
+// afterwards an equaliser still works at its defaults.
 TEST (DynamicsFrame, HostileRatesParametersAndInputStayFiniteAndRecover)
 {
     const float wild[] = { kNaN, kInf, -kInf, 1e30f, -1e30f, 0.0f, -1.0f };
@@ -402,6 +402,8 @@ TEST (DynamicsFrame, HostileRatesParametersAndInputStayFiniteAndRecover)
                     r = 3e38f;
                 e.processFrame (l, r, (n % 400 == 0) ? nullptr : p.data());
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " rate " << rate << " frame " << n;
+                if (id >= 2) // ids without a model pass even 3e38 through
+                    ASSERT_LE (std::max (std::fabs (l), std::fabs (r)), DynamicsEngine::kRunawayLevel) << "id " << id << " rate " << rate;
                 ASSERT_TRUE (std::isfinite (e.gainReduction()) && e.gainReduction() >= 0.0f);
                 ASSERT_TRUE (std::isfinite (e.bandMeter (n & 3)));
             }
@@ -424,5 +426,37 @@ TEST (DynamicsFrame, HostileRatesParametersAndInputStayFiniteAndRecover)
                 EXPECT_LT (peak, 100.0f) << "id " << id << " rate " << rate;
             }
         }
+    }
+}
+
+// Output beyond the runaway level restarts the model from silence: that frame is silent and
+// the next ones are those of a freshly prepared engine (the designs stay).
+TEST (DynamicsFrame, RunawayOutputRestartsTheModelFromSilence)
+{
+    const Params p = paramsOf (11, { { "low_boost", 18 }, { "output", 12 } });
+    DynamicsEngine e (11), fresh (11);
+    e.prepare (48000.0);
+    fresh.prepare (48000.0);
+    float l = 0.5f, r = 0.5f;
+    e.processFrame (l, r, p.data());
+    ASSERT_GT (l, 0.5f);
+    for (int n = 0; n < 2000; ++n)
+    {
+        l = 10000.0f; // +18 dB shelf and +12 dB output: past 1e5 as the shelf settles
+        r = -10000.0f;
+        e.processFrame (l, r, p.data());
+        if (l == 0.0f)
+            break;
+    }
+    ASSERT_EQ (l, 0.0f);
+    EXPECT_EQ (r, 0.0f);
+    for (int n = 0; n < 500; ++n)
+    {
+        float a = 0.3f * std::sin (0.01f * static_cast<float> (n)), b = -a;
+        float fa = a, fb = b;
+        e.processFrame (a, b, p.data());
+        fresh.processFrame (fa, fb, p.data());
+        ASSERT_EQ (a, fa) << n;
+        ASSERT_EQ (b, fb) << n;
     }
 }
