@@ -5,5 +5,6 @@ tev_add_test(colour_tests
     engines/colour/tape_saturation_test.cpp
     engines/colour/vocal_amp_cabinet_test.cpp
     engines/colour/pitch_test.cpp
+    engines/colour/colour_robustness_test.cpp
 )
 target_link_libraries(colour_tests PRIVATE tev_dsp)
