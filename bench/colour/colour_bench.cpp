@@ -34,21 +34,7 @@ BENCHMARK (BM_Plate);
 // Arguments: product id, parameters moving (1) or at their defaults (0).
 void BM_Colour (benchmark::State& state)
 {
-    ScopedFlushToZero ftz;
-    const int id = static_cast<int> (state.range (0));
-    const bool moving = state.range (1) != 0;
-    tevsuite::ColourEngine engine (id);
-    engine.prepare (48000.0);
-    auto p = defaultsOf (id);
-    ParameterRamps ramps (id);
-    const std::vector<float> in = noiseBlock (2u);
-    for (auto _ : state)
-        processNoiseBlock (in, [&] (float& l, float& r) {
-            if (moving)
-                ramps.advance (p);
-            engine.processFrame (l, r, p.data());
-        });
-    reportPerFrame (state, 48000.0);
+    benchModelFrames<tevsuite::ColourEngine> (state, static_cast<int> (state.range (0)), state.range (1) != 0);
 }
 BENCHMARK (BM_Colour)->ArgsProduct ({ { std::begin (kColourIds), std::end (kColourIds) }, { 0, 1 } });
 
@@ -73,15 +59,6 @@ void BM_CabinetFullResponse (benchmark::State& state)
     reportPerFrame (state, 48000.0);
 }
 BENCHMARK (BM_CabinetFullResponse);
-
-// CPU time of this thread in ns: a block's own cost, without the time the shared machine
-// spends on other processes while the block is preempted.
-double threadNanoseconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) * 1e9 + static_cast<double> (t.tv_nsec);
-}
 
 // 512-frame blocks of a pitched signal, each timed alone: the analysis lands in some blocks
 // only. Arguments: product id, sample rate.
@@ -109,27 +86,18 @@ void BM_PitchBlocks (benchmark::State& state)
     size_t offset = 0;
     for (auto _ : state)
     {
-        const double start = threadNanoseconds();
-        for (int n = 0; n < kBlock; ++n)
-        {
-            float l = signal[offset + static_cast<size_t> (n)], r = l;
-            engine.processFrame (l, r, p.data());
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
-        }
-        const double ns = threadNanoseconds() - start;
-        state.SetIterationTime (ns * 1e-9);
-        if (blockNs.size() < blockNs.capacity())
-            blockNs.push_back (ns);
+        timeBlock (state, blockNs, [&] {
+            for (int n = 0; n < kBlock; ++n)
+            {
+                float l = signal[offset + static_cast<size_t> (n)], r = l;
+                engine.processFrame (l, r, p.data());
+                benchmark::DoNotOptimize (l);
+                benchmark::DoNotOptimize (r);
+            }
+        });
         offset = (offset + kBlock) % signal.size();
     }
-    std::sort (blockNs.begin(), blockNs.end());
-    const auto at = [&] (double q) { return blockNs[static_cast<size_t> (q * static_cast<double> (blockNs.size() - 1))]; };
-    state.counters["median_ns"] = at (0.5);
-    state.counters["p99_ns"] = at (0.99);
-    state.counters["max_ns"] = blockNs.back();
-    state.counters["p99_over_median"] = at (0.99) / at (0.5);
-    state.counters["frame_time_ns"] = at (0.5) / kBlock;
+    reportBlockPercentiles (state, std::move (blockNs), kBlock);
 }
 BENCHMARK (BM_PitchBlocks)->Args ({ 50, 44100 })->Args ({ 51, 44100 })->Args ({ 50, 48000 })->Args ({ 51, 48000 })->UseManualTime()->Iterations (20000);
 } // namespace

@@ -1,15 +1,17 @@
 #pragma once
 
-// What the time benchmarks share: a block of noise, flush-to-zero set as the processor runs the
-// engines, and the per-frame counters.
+// What the benchmarks share: a block of noise, flush-to-zero set as the processor runs the
+// engines, the per-frame counters, a model's frame loop and block-time percentiles.
 
 #include "catalog/catalog.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -97,5 +99,60 @@ inline void reportPerFrame (benchmark::State& state, double sampleRate)
     state.counters["frame_time"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // Seconds of audio rendered per second of processing (the real-time factor).
     state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
+
+// One model of a family engine per stereo frame on noise at 48 kHz, at its defaults or with
+// every parameter moving on every frame.
+template <typename EngineT>
+inline void benchModelFrames (benchmark::State& state, int productId, bool moving)
+{
+    ScopedFlushToZero ftz;
+    EngineT engine (productId);
+    engine.prepare (48000.0);
+    auto p = defaultsOf (productId);
+    ParameterRamps ramps (productId);
+    const std::vector<float> in = noiseBlock (2u);
+    for (auto _ : state)
+        processNoiseBlock (in, [&] (float& l, float& r) {
+            if (moving)
+                ramps.advance (p);
+            engine.processFrame (l, r, p.data());
+        });
+    reportPerFrame (state, 48000.0);
+}
+
+// CPU time of this thread in ns: a block's own cost, without the time the shared machine
+// spends on other processes while the block is preempted.
+inline double threadNanoseconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) * 1e9 + static_cast<double> (t.tv_nsec);
+}
+
+// Runs one block, times it on this thread's CPU clock as the iteration's (manual) time and
+// keeps the time while `blockNs` has reserved room.
+template <typename Block>
+inline void timeBlock (benchmark::State& state, std::vector<double>& blockNs, Block&& block)
+{
+    const double start = threadNanoseconds();
+    block();
+    const double ns = threadNanoseconds() - start;
+    state.SetIterationTime (ns * 1e-9);
+    if (blockNs.size() < blockNs.capacity())
+        blockNs.push_back (ns);
+}
+
+// Median, 99th percentile and largest of the block times (ns) a run collected, and the
+// median per frame.
+inline void reportBlockPercentiles (benchmark::State& state, std::vector<double> blockNs, int blockFrames)
+{
+    std::sort (blockNs.begin(), blockNs.end());
+    const auto at = [&] (double q) { return blockNs[static_cast<size_t> (q * static_cast<double> (blockNs.size() - 1))]; };
+    state.counters["median_ns"] = at (0.5);
+    state.counters["p99_ns"] = at (0.99);
+    state.counters["max_ns"] = blockNs.back();
+    state.counters["p99_over_median"] = at (0.99) / at (0.5);
+    state.counters["frame_time_ns"] = at (0.5) / blockFrames;
 }
 } // namespace timebench

@@ -138,17 +138,19 @@ private:
 
 // e^t - 1 for |t| <= 0.35: Taylor series to t^13 (truncation error below 1e-17), in Estrin's
 // form, without the leading 1 so that small arguments keep their full relative precision.
-inline double expMinusOneKernel (double t) noexcept
+// Real is double, or a vector of doubles (each lane gets the same arithmetic).
+template <typename Real>
+inline Real expMinusOneKernel (Real t) noexcept
 {
-    const double t2 = t * t;
-    const double t4 = t2 * t2;
-    const double p23 = 1.0 / 2 + t * (1.0 / 6);
-    const double p45 = 1.0 / 24 + t * (1.0 / 120);
-    const double p67 = 1.0 / 720 + t * (1.0 / 5040);
-    const double p89 = 1.0 / 40320 + t * (1.0 / 362880);
-    const double p1011 = 1.0 / 3628800 + t * (1.0 / 39916800);
-    const double p1213 = 1.0 / 479001600 + t * (1.0 / 6227020800.0);
-    const double rest = (p23 + t2 * p45) + t4 * ((p67 + t2 * p89) + t4 * (p1011 + t2 * p1213));
+    const Real t2 = t * t;
+    const Real t4 = t2 * t2;
+    const Real p23 = 1.0 / 2 + t * (1.0 / 6);
+    const Real p45 = 1.0 / 24 + t * (1.0 / 120);
+    const Real p67 = 1.0 / 720 + t * (1.0 / 5040);
+    const Real p89 = 1.0 / 40320 + t * (1.0 / 362880);
+    const Real p1011 = 1.0 / 3628800 + t * (1.0 / 39916800);
+    const Real p1213 = 1.0 / 479001600 + t * (1.0 / 6227020800.0);
+    const Real rest = (p23 + t2 * p45) + t4 * ((p67 + t2 * p89) + t4 * (p1011 + t2 * p1213));
     return t + t2 * rest;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Four-lane float math for curves evaluated on four points at once (an oversampled shaper's
-// sub-steps). GCC and clang vector extensions: SSE2 on x86-64, no intrinsics. Each function is
-// branch-free and within a few float ulps of the libm function.
+// sub-steps), and two-lane double math for a stereo pair in double precision. GCC and clang
+// vector extensions: SSE2 on x86-64, no intrinsics. Each function is branch-free and within a
+// few ulps of the libm function.
+
+#include "engines/dsp/fast_math.h"
 
 #include <cstdint>
 #include <cstring>
@@ -145,5 +148,63 @@ inline double dotProduct (const float* a, const float* b, int n) noexcept
         sum += (static_cast<double> (s[0]) + static_cast<double> (s[1])) + (static_cast<double> (s[2]) + static_cast<double> (s[3]));
     }
     return sum;
+}
+
+// Two-lane double math: the left and right channels of a double-precision path side by side,
+// each lane with the arithmetic of its scalar counterpart.
+using Double2 = double __attribute__ ((vector_size (16)));
+using Int64x2 = int64_t __attribute__ ((vector_size (16)));
+
+inline Double2 splatPair (double v) noexcept
+{
+    return Double2 { v, v };
+}
+
+inline Double2 select (Int64x2 mask, Double2 a, Double2 b) noexcept
+{
+    const Int64x2 ai = reinterpret_cast<Int64x2> (a);
+    const Int64x2 bi = reinterpret_cast<Int64x2> (b);
+    return reinterpret_cast<Double2> ((ai & mask) | (bi & ~mask));
+}
+
+inline Double2 absolute (Double2 v) noexcept
+{
+    return reinterpret_cast<Double2> (reinterpret_cast<Int64x2> (v) & 0x7fffffffffffffffLL);
+}
+
+inline Double2 minimum (Double2 a, Double2 b) noexcept
+{
+    return select (a < b, a, b);
+}
+
+inline Double2 withSignOf (Double2 m, Double2 s) noexcept
+{
+    const Int64x2 signBit = reinterpret_cast<Int64x2> (splatPair (-0.0));
+    return reinterpret_cast<Double2> ((reinterpret_cast<Int64x2> (m) & ~signBit) | (reinterpret_cast<Int64x2> (s) & signBit));
+}
+
+// 0 in the lanes whose magnitude is below the threshold (decaying states).
+inline Double2 zeroBelow (Double2 v, double threshold) noexcept
+{
+    return select (absolute (v) < threshold, splatPair (0.0), v);
+}
+
+// tanh within a few ulps of std::tanh: m / (m + 2) with m = e^2a - 1, a = |x|. With
+// 2a = k ln 2 + r, |r| <= ln 2 / 2, m = 2^k (e^r - 1) + (2^k - 1): one kernel, and full
+// relative precision near zero, where k is 0. +-1 from |x| = 20 on, chosen at the end so that
+// the clamp stays off the path from x to the kernel (a ladder chains these).
+inline Double2 tanh2 (Double2 x) noexcept
+{
+    const Double2 twice = absolute (x) * 2.0;
+    // Adding 1.5 x 2^52 rounds to an integer and leaves it in the low bits.
+    const Double2 shifter = splatPair (6755399441055744.0);
+    const Double2 shifted = twice * 1.44269504088896338700 + shifter;
+    const Double2 k = shifted - shifter;
+    const Int64x2 kBits = reinterpret_cast<Int64x2> (shifted) - reinterpret_cast<Int64x2> (shifter);
+    // ln 2 in two parts; the first has enough trailing zeros for k times it to be exact.
+    const Double2 r = (twice - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const Double2 scale = reinterpret_cast<Double2> ((kBits + 1023) << 52);
+    const Double2 m = scale * expMinusOneKernel (r) + (scale - 1.0);
+    return withSignOf (select (twice < 40.0, m / (m + 2.0), splatPair (1.0)), x);
 }
 } // namespace tevsuite

@@ -3,6 +3,7 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,18 +23,16 @@ inline float ironColour (float u, float amount) noexcept
     return (softClip (u, 1.8f) - u) * amount + u;
 }
 
-// One channel of Cobalt Arch's saturator at twice the rate: the half-way sample between the
-// previous and the present input, then the present input, each through tanh (k u) / k and the
-// 0.65 smoother.
-inline float warmthStage (float u, float& previous, double& smoothed, double k) noexcept
+// Cobalt Arch's saturator at twice the rate, both channels side by side (one per lane): the
+// half-way sample between the previous and the present input, then the present input, each
+// through tanh (k u) / k and the 0.65 smoother.
+inline Double2 warmthStage (Double2 u, Double2 previous, Double2& smoothed, double k) noexcept
 {
-    const double halfWay = hyperbolicTangent ((static_cast<double> (previous) + static_cast<double> (u)) * 0.5 * k) / k;
-    double s = smoothed + (halfWay - smoothed) * 0.65;
-    const double present = hyperbolicTangent (static_cast<double> (u) * k) / k;
-    s = s + (present - s) * 0.65;
-    smoothed = std::fabs (s) < kFlushThreshold ? 0.0 : s;
-    previous = u;
-    return static_cast<float> (smoothed);
+    const Double2 halfWay = tanh2 ((previous + u) * 0.5 * k) / k;
+    const Double2 s = smoothed + (halfWay - smoothed) * 0.65;
+    const Double2 present = tanh2 (u * k) / k;
+    smoothed = zeroBelow (s + (present - s) * 0.65, kFlushThreshold);
+    return smoothed;
 }
 } // namespace
 
@@ -96,10 +95,13 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             followers[2] = followStep (followers[2], target, followerCoefficient (smoothingTime, rate));
             const float gain = decibelGain (-followers[2]);
             const double k = 1.0 + 3.0 * static_cast<double> (p[5]);
-            const float sL = warmthStage (l * gain, previousInput[0], smoothing[0], k);
-            const float sR = warmthStage (r * gain, previousInput[1], smoothing[1], k);
+            const float uL = l * gain, uR = r * gain;
+            Double2 smoothed { smoothing[0], smoothing[1] };
+            const Double2 s = warmthStage (Double2 { uL, uR }, Double2 { previousInput[0], previousInput[1] }, smoothed, k);
+            smoothing = { smoothed[0], smoothed[1] };
+            previousInput = { uL, uR };
             const float outputGain = decibelGain (p[6]);
-            return { sL * outputGain, sR * outputGain, p[7] * 0.01f, followers[2] };
+            return { static_cast<float> (s[0]) * outputGain, static_cast<float> (s[1]) * outputGain, p[7] * 0.01f, followers[2] };
         }
         case 5:
         {

@@ -2,6 +2,7 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <array>
@@ -31,35 +32,34 @@ const std::array<std::array<float, 3>, 5> kVowelLogFormants = [] {
 // Weights of the three formants in the parallel sum.
 constexpr float kFormantWeights[3] = { 1.0f, 0.7f, 0.4f };
 
-// Coefficients of the ladder at twice the rate for one frame.
+// Coefficients of the ladder at twice the rate for one frame. The two divisions of each
+// sub-step (the feedback estimate by 1 + g, the input by the normaliser D) are taken as
+// products with reciprocals formed once per frame: a division would sit on the sub-step's
+// dependency chain.
 struct LadderCoefficients
 {
-    double g;         // tan (pi fc / (2 fs))
-    double stage;     // G = g / (1 + g), the gain of each one-pole stage
-    double resonance; // k, the feedback amount
-    double normaliser;
+    double g;             // tan (pi fc / (2 fs))
+    double stage;         // G = g / (1 + g), the gain of each one-pole stage
+    double resonance;     // k, the feedback amount
+    double feedbackScale; // 1 / (1 + g)
+    double inputScale;    // 1 / D, D = 1 + k G^4
 };
 
-inline double flushTinyDouble (double s) noexcept
-{
-    return std::fabs (s) < kFlushThreshold ? 0.0 : s;
-}
-
-// One sub-step of one channel: feedback estimated from the states before the step, a
-// saturating input, four saturating one-pole stages, then the 0.65 output smoother.
-inline void ladderStep (double in, const LadderCoefficients& c, std::array<double, 4>& s, double& smoothed) noexcept
+// One sub-step of both channels (one per lane): feedback estimated from the states before the
+// step, a saturating input, four saturating one-pole stages, then the 0.65 output smoother.
+inline void ladderStep (Double2 in, const LadderCoefficients& c, Double2 (&s)[4], Double2& smoothed) noexcept
 {
     const double G = c.stage;
-    const double feedback = (G * G * G * s[0] + G * G * s[1] + G * s[2] + s[3]) / (1.0 + c.g);
-    double a = hyperbolicTangent ((in - c.resonance * feedback) / c.normaliser);
-    for (std::size_t i = 0; i < 4; ++i)
+    const Double2 feedback = (G * G * G * s[0] + G * G * s[1] + G * s[2] + s[3]) * c.feedbackScale;
+    Double2 a = tanh2 ((in - c.resonance * feedback) * c.inputScale);
+    for (Double2& state : s)
     {
-        const double v = (hyperbolicTangent (a) - hyperbolicTangent (s[i])) * G;
-        const double y = s[i] + v;
-        s[i] = flushTinyDouble (y + v);
+        const Double2 v = (tanh2 (a) - tanh2 (state)) * G;
+        const Double2 y = state + v;
+        state = zeroBelow (y + v, kFlushThreshold);
         a = y;
     }
-    smoothed = flushTinyDouble (smoothed + (a - smoothed) * 0.65);
+    smoothed = zeroBelow (smoothed + (a - smoothed) * 0.65, kFlushThreshold);
 }
 } // namespace
 
@@ -74,27 +74,38 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         cutoff = std::min (std::max (cutoff, 20.0), 0.4 * rate);
 
         LadderCoefficients c {};
-        c.g = std::tan (kTwoPi * 0.5 * cutoff / (2.0 * rate));
+        // tan (pi fc / (2 fs)) as the sine over the cosine of fc / (4 fs) cycles.
+        double sine = 0.0, cosine = 1.0;
+        sinCosCycle (cutoff / (4.0 * rate), sine, cosine);
+        c.g = sine / cosine;
         c.stage = c.g / (1.0 + c.g);
         c.resonance = 3.95 * static_cast<double> (p[1]);
         const double g2 = c.stage * c.stage;
-        c.normaliser = 1.0 + c.resonance * g2 * g2;
+        c.feedbackScale = 1.0 / (1.0 + c.g);
+        c.inputScale = 1.0 / (1.0 + c.resonance * g2 * g2);
         const double drive = decibelGain (p[2]);
         const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
 
-        const float x[2] = { xL, xR };
-        float wet[2];
-        for (std::size_t ch = 0; ch < 2; ++ch)
+        // Left and right run side by side, one per lane.
+        Double2 states[4];
+        for (std::size_t i = 0; i < 4; ++i)
+            states[i] = Double2 { ladder[0][i], ladder[1][i] };
+        Double2 smoothed { smoothing[0], smoothing[1] };
+        const Double2 x { static_cast<double> (xL), static_cast<double> (xR) };
+        const Double2 previous { static_cast<double> (previousInput[0]), static_cast<double> (previousInput[1]) };
+        // Twice the rate: the half-way sample, then the present one.
+        ladderStep ((previous + x) * 0.5 * drive, c, states, smoothed);
+        ladderStep (x * drive, c, states, smoothed);
+        for (std::size_t i = 0; i < 4; ++i)
         {
-            // Twice the rate: the half-way sample, then the present one.
-            const double halfWay = (static_cast<double> (previousInput[ch]) + static_cast<double> (x[ch])) * 0.5 * drive;
-            ladderStep (halfWay, c, ladder[ch], smoothing[ch]);
-            ladderStep (static_cast<double> (x[ch]) * drive, c, ladder[ch], smoothing[ch]);
-            previousInput[ch] = x[ch];
-            wet[ch] = static_cast<float> (smoothing[ch] * makeup);
+            ladder[0][i] = states[i][0];
+            ladder[1][i] = states[i][1];
         }
+        smoothing = { smoothed[0], smoothed[1] };
+        previousInput = { xL, xR };
+        const Double2 wet = smoothed * makeup;
         const float outputGain = decibelGain (p[5]);
-        return { wet[0] * outputGain, wet[1] * outputGain, p[6] * 0.01f, 0.0f };
+        return { static_cast<float> (wet[0]) * outputGain, static_cast<float> (wet[1]) * outputGain, p[6] * 0.01f, 0.0f };
     }
 
     if (id == 20)

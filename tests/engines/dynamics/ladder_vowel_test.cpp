@@ -1,10 +1,12 @@
 // Ladder filter (19) and vowel filter (20).
 
+#include "engines/dsp/vector_math.h"
 #include "tests/engines/dynamics/model_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace dynmodel;
 
@@ -149,4 +151,29 @@ TEST (YarrowMouth, SumsTheThreeBandsOfTheDryInput)
                              + 0.4f * tevsuite::DynamicsEngine::runSection (bands[2], x);
         ASSERT_NEAR (out.left[(size_t) n], expected, 2e-6f) << n;
     }
+}
+
+// The ladder's tanh, two lanes at a time, against the library's: within a few ulps everywhere,
+// full relative precision near zero, exactly 1 far out.
+TEST (LadderTanh, PairWithinAFewUlpsOfStdTanh)
+{
+    double worst = 0.0;
+    auto check = [&] (double a, double b) {
+        const tevsuite::Double2 t = tevsuite::tanh2 (tevsuite::Double2 { a, b });
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            const double x = lane == 0 ? a : b;
+            const double expected = std::tanh (x);
+            const double ulps = expected == 0.0 ? std::fabs (t[lane]) : std::fabs (t[lane] - expected) / (std::fabs (expected) * 2.220446049250313e-16);
+            worst = std::max (worst, ulps);
+            ASSERT_LE (ulps, 4.0) << x;
+        }
+    };
+    for (double x = -25.0; x <= 25.0; x += 0.000731)
+        check (x, -x * 0.37);
+    for (double x : { 1e-300, 1e-30, 1e-10, 1e-5, 0.17328, 0.17329, 0.3466, 0.3467, 18.9, 19.1, 40.0, 1e10 })
+        check (x, -x);
+    EXPECT_EQ (tevsuite::tanh2 (tevsuite::Double2 { 30.0, -1e300 })[0], 1.0);
+    EXPECT_EQ (tevsuite::tanh2 (tevsuite::Double2 { 30.0, -1e300 })[1], -1.0);
+    RecordProperty ("worst_ulps", std::to_string (worst));
 }
