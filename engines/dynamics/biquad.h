@@ -92,12 +92,12 @@ inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, doubl
         {
             const double A = std::pow (10.0, gainDb / 40.0);
             b0 = 1.0 + alpha * A;
-            b1 = -2.0 * cosW;
             b2 = 1.0 - alpha * A;
             a0 = 1.0 + alpha / A;
-            a1 = -2.0 * cosW;
             a2 = 1.0 - alpha / A;
-            break;
+            // b1 and a1 are both -2 cos w: one division serves both.
+            const double middle = (-2.0 * cosW) / a0;
+            return { b0 / a0, middle, b2 / a0, middle, a2 / a0 };
         }
         case BiquadShape::LowShelf:
         case BiquadShape::HighShelf:

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tevsuite
 {
 DynamicsEngine::DynamicsEngine (int productId) : id (productId)
@@ -102,21 +98,10 @@ float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noe
     return static_cast<float> (-std::expm1 (-1.0 / (sampleRate * t * 0.001)));
 }
 
-float DynamicsEngine::followStep (float value, float target, float coefficient, bool flush) noexcept
-{
-    const float next = value + coefficient * (target - value);
-    return flush ? flushTiny (next) : next;
-}
-
 float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) const noexcept
 {
     const float timeMs = target > value ? attackMs : releaseMs;
     return followStep (value, target, followerCoefficient (timeMs, rate), flush);
-}
-
-float DynamicsEngine::levelDb (float linear) noexcept
-{
-    return 20.0f * std::log10 (std::max (linear, 1e-12f));
 }
 
 float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
@@ -203,33 +188,6 @@ float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept
     s.s1 = std::fabs (s1) < kFlushThreshold ? 0.0 : s1;
     s.s2 = std::fabs (s2) < kFlushThreshold ? 0.0 : s2;
     return static_cast<float> (y);
-}
-
-void DynamicsEngine::runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept
-{
-#if defined(__SSE2__)
-    // The two sections side by side in one register: the same arithmetic as runSection, lane by lane.
-    const auto pair = [] (double lo, double hi) { return _mm_set_pd (hi, lo); };
-    const __m128d x = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, b, a));
-    const __m128d y = _mm_add_pd (_mm_mul_pd (pair (first.b0, second.b0), x), pair (first.s1, second.s1));
-    __m128d s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (pair (first.b1, second.b1), x), _mm_mul_pd (pair (first.a1, second.a1), y)),
-                             pair (first.s2, second.s2));
-    __m128d s2 = _mm_sub_pd (_mm_mul_pd (pair (first.b2, second.b2), x), _mm_mul_pd (pair (first.a2, second.a2), y));
-    const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-    const __m128d threshold = _mm_set1_pd (kFlushThreshold);
-    s1 = _mm_and_pd (s1, _mm_cmpnlt_pd (_mm_and_pd (s1, magnitude), threshold));
-    s2 = _mm_and_pd (s2, _mm_cmpnlt_pd (_mm_and_pd (s2, magnitude), threshold));
-    _mm_storel_pd (&first.s1, s1);
-    _mm_storeh_pd (&second.s1, s1);
-    _mm_storel_pd (&first.s2, s2);
-    _mm_storeh_pd (&second.s2, s2);
-    const __m128 out = _mm_cvtpd_ps (y);
-    a = _mm_cvtss_f32 (out);
-    b = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
-#else
-    a = runSection (first, a);
-    b = runSection (second, b);
-#endif
 }
 
 void DynamicsEngine::processFrame (float& left, float& right, const float* parameters) noexcept

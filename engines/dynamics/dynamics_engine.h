@@ -4,11 +4,18 @@
 // dynamics_engine.cpp; each model group has its own file, one member function each.
 
 #include "catalog/catalog.h"
+#include "engines/dsp/primitives.h"
 #include "engines/dynamics/biquad.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tevsuite
 {
@@ -54,9 +61,13 @@ public:
     // taken in double with expm1 and rounded to float.
     static float followerCoefficient (double timeMs, double sampleRate) noexcept;
     // One follower step x + c (y - x) in float; set to 0 below 1e-25 when flush is set.
-    static float followStep (float value, float target, float coefficient, bool flush = true) noexcept;
+    static float followStep (float value, float target, float coefficient, bool flush = true) noexcept
+    {
+        const float next = value + coefficient * (target - value);
+        return flush ? flushTiny (next) : next;
+    }
     // Level of a linear value in dB, floored at 1e-12 (silence reads -240 dB).
-    static float levelDb (float linear) noexcept;
+    static float levelDb (float linear) noexcept { return 20.0f * std::log10 (std::max (linear, 1e-12f)); }
     // Gain reduction (dB) of the knee curve for a level and threshold (dB), a ratio and a knee
     // width W (dB); W of 0 or less is a hard knee.
     static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;
@@ -97,8 +108,34 @@ private:
                         float& left, float& right) noexcept;
     // The design half of runStereoBand.
     void designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept;
-    // Filters a pair through two sections with their present coefficients.
-    static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept;
+    // Filters a pair through two sections with their present coefficients: runSection on each,
+    // side by side in one register where SSE2 is there (the same arithmetic, lane by lane).
+    static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept
+    {
+#if defined(__SSE2__)
+        const auto pair = [] (double lo, double hi) { return _mm_set_pd (hi, lo); };
+        const __m128d x = _mm_cvtps_pd (_mm_set_ps (0.0f, 0.0f, b, a));
+        const __m128d y = _mm_add_pd (_mm_mul_pd (pair (first.b0, second.b0), x), pair (first.s1, second.s1));
+        __m128d s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (pair (first.b1, second.b1), x), _mm_mul_pd (pair (first.a1, second.a1), y)),
+                                 pair (first.s2, second.s2));
+        __m128d s2 = _mm_sub_pd (_mm_mul_pd (pair (first.b2, second.b2), x), _mm_mul_pd (pair (first.a2, second.a2), y));
+        // States below the flush threshold become 0 (a NaN is kept, as in runSection).
+        const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+        const __m128d threshold = _mm_set1_pd (kFlushThreshold);
+        s1 = _mm_and_pd (s1, _mm_cmpnlt_pd (_mm_and_pd (s1, magnitude), threshold));
+        s2 = _mm_and_pd (s2, _mm_cmpnlt_pd (_mm_and_pd (s2, magnitude), threshold));
+        _mm_storel_pd (&first.s1, s1);
+        _mm_storeh_pd (&second.s1, s1);
+        _mm_storel_pd (&first.s2, s2);
+        _mm_storeh_pd (&second.s2, s2);
+        const __m128 out = _mm_cvtpd_ps (y);
+        a = _mm_cvtss_f32 (out);
+        b = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
+#else
+        a = runSection (first, a);
+        b = runSection (second, b);
+#endif
+    }
     void filterStereoBand (int band, float& left, float& right) noexcept
     {
         runSectionPair (sections[static_cast<std::size_t> (2 * band)], sections[static_cast<std::size_t> (2 * band + 1)], left, right);
@@ -146,8 +183,10 @@ private:
     // True when this frame's parameters are bitwise those of the previous frame since prepare:
     // sections whose design depends only on the parameters and the rate already hold it.
     bool parametersUnchanged = false;
-    // Follower coefficients of fixed times, set by prepare.
+    // Tidal Bells: follower coefficients of its fixed times (set by prepare), and the levels
+    // below and above which a band's amount is surely 0 or 1 (set with the parameters).
     float bellAttack = 0.0f, bellRelease = 0.0f;
+    float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     // An equaliser's output gain and mix fraction, derived with its designs.
     float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
 };

@@ -25,29 +25,47 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
 
     if (id == 17)
     {
-        // The bells' gains follow the levels, so they go through the design cache every frame;
-        // the detectors change only with the parameters.
+        // Detectors, levels and gains of all four bands first, then the four bell designs, then
+        // the chain: the bands' independent work overlaps instead of waiting on the chain.
+        if (! parametersUnchanged)
+        {
+            // Levels that certainly read at or below the threshold, or 18 dB or more above it
+            // (a margin of 1e-4 keeps the float logarithm's rounding out of the decision), give
+            // the amount 0 or 1 without the logarithm.
+            bellQuietLevel = static_cast<float> (std::pow (10.0, p[6] / 20.0) * (1.0 - 1e-4));
+            bellFullLevel = static_cast<float> (std::pow (10.0, (p[6] + 18.0) / 20.0) * (1.0 + 1e-4));
+        }
+        float frequency[4];
         float deepestCut = 0.0f;
         for (int b = 0; b < 4; ++b)
         {
-            const float f = p[4] * kTidalFrequencies[static_cast<std::size_t> (b)];
+            const auto k = static_cast<std::size_t> (b);
+            frequency[k] = p[4] * kTidalFrequencies[k];
             float dL = xL;
             float dR = xR;
             if (parametersUnchanged)
                 filterStereoBand (kTidalDetectorBand + b, dL, dR);
             else
-                runStereoBand (kTidalDetectorBand + b, BiquadShape::BandPass, f, p[5], 0.0, dL, dR);
+                runStereoBand (kTidalDetectorBand + b, BiquadShape::BandPass, frequency[k], p[5], 0.0, dL, dR);
 
-            float& level = followers[static_cast<std::size_t> (b)];
+            float& level = followers[k];
             const float target = std::max (std::fabs (dL), std::fabs (dR));
             level = followStep (level, target, target > level ? bellAttack : bellRelease);
-            const float amount = std::clamp ((levelDb (level) - p[6]) / 18.0f, 0.0f, 1.0f);
-            const float gainDb = amount * p[b];
-            bandGains[static_cast<std::size_t> (b)] = gainDb;
-            deepestCut = std::max (deepestCut, -gainDb);
-
-            runStereoBand (b, BiquadShape::Peak, f, p[5], gainDb, l, r);
+            float amount;
+            if (level <= bellQuietLevel)
+                amount = 0.0f;
+            else if (level >= bellFullLevel)
+                amount = 1.0f;
+            else
+                amount = std::clamp ((levelDb (level) - p[6]) / 18.0f, 0.0f, 1.0f);
+            bandGains[k] = amount * p[b];
+            deepestCut = std::max (deepestCut, -bandGains[k]);
         }
+        // The design cache redesigns a bell only when its gain moved.
+        for (int b = 0; b < 4; ++b)
+            designStereoBand (b, BiquadShape::Peak, frequency[b], p[5], bandGains[static_cast<std::size_t> (b)]);
+        for (int b = 0; b < 4; ++b)
+            filterStereoBand (b, l, r);
         return { l, r, p[7] * 0.01f, deepestCut };
     }
 
