@@ -31,6 +31,15 @@ public:
     virtual void allNotesOff() = 0;
     virtual void setPitchBend (float semitones) = 0;
     virtual void setImpulseResponse (const std::vector<float>& impulse) = 0;
+
+    // Optional: renders `frames` frames in place at once, the same samples as that many
+    // processFrame calls; frame j's parameter values start at parameters + j * parameterStride
+    // (stride 0: the same values for every frame). An engine without such a path returns false
+    // and touches nothing; the block loop then calls processFrame.
+    virtual bool processRun (float* /*left*/, float* /*right*/, int /*frames*/, const float* /*parameters*/, int /*parameterStride*/)
+    {
+        return false;
+    }
 };
 
 // Forwards to one family engine held by value and answers what the family does not support
@@ -102,12 +111,21 @@ public:
             engine.setImpulseResponse (impulse);
     }
 
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) override
+    {
+        if constexpr (isTime)
+            return engine.processRun (left, right, frames, parameters, parameterStride);
+        else
+            return false;
+    }
+
     EngineT& family() noexcept { return engine; }
 
 private:
     static constexpr bool isDynamics = std::is_same_v<EngineT, tevsuite::DynamicsEngine>;
     static constexpr bool isColour = std::is_same_v<EngineT, tevsuite::ColourEngine>;
     static constexpr bool isInstrument = std::is_same_v<EngineT, tevsuite::InstrumentEngine>;
+    static constexpr bool isTime = std::is_same_v<EngineT, tevsuite::TimeEngine>;
 
     EngineT engine;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tevsuite
@@ -50,9 +51,13 @@ public:
     }
 
     // Locates a read at a clamped delay from the current write index.
-    ReadPoint locate (double d) const noexcept
+    ReadPoint locate (double d) const noexcept { return locateFrom (w, d); }
+
+    // locate() as it would be with the write index at `writeIndex` (in [0, N)): the same
+    // arithmetic, so a read staged ahead of or behind the writes lands on the same sample.
+    ReadPoint locateFrom (int32_t writeIndex, double d) const noexcept
     {
-        double pos = static_cast<double> (w) - d;
+        double pos = static_cast<double> (writeIndex) - d;
         if (pos < 0.0) [[unlikely]]
             pos += nd;
         // A position a hair below zero rounds up to n when wrapped: take the first sample.
@@ -79,11 +84,100 @@ public:
             w = 0;
     }
 
+    // Reads of `count` consecutive frames at one clamped delay: out[j] is readClamped (d) with
+    // the write index at `firstWriteIndex` + j (wrapping). The caller keeps the run's own writes
+    // away from the samples read: all of them behind the first (d > count for reads staged
+    // before the run's writes) or all of them in front (reads staged after the writes, d > 1).
+    void readRun (int32_t firstWriteIndex, double d, int count, float* out) const noexcept
+    {
+        // The ceiling of d: write indices below it read from the end of the ring.
+        int32_t wrapsBelow = static_cast<int32_t> (d);
+        if (static_cast<double> (wrapsBelow) < d)
+            ++wrapsBelow;
+        int32_t at = firstWriteIndex;
+        for (int j = 0; j < count;)
+        {
+            // A span in which neither the write index nor the read position wraps.
+            int span = std::min (count - j, n - at);
+            if (at < wrapsBelow)
+                span = std::min (span, wrapsBelow - at);
+            readSpan (at, d, span, out + j);
+            j += span;
+            at += span;
+            if (at == n)
+                at = 0;
+        }
+    }
+
+    // `count` writes in a row.
+    void writeRun (const float* x, int count) noexcept
+    {
+        for (int j = 0; j < count;)
+        {
+            const int span = std::min (count - j, n - w);
+            std::copy (x + j, x + j + span, buffer.begin() + w);
+            if (w == 0)
+                buffer[static_cast<std::size_t> (n)] = x[j];
+            j += span;
+            w += span;
+            if (w == n)
+                w = 0;
+        }
+    }
+
     int size() const noexcept { return n; }
     int writeIndex() const noexcept { return w; }
     std::size_t allocatedBytes() const noexcept { return buffer.capacity() * sizeof (float); }
 
 private:
+    // Reads of `count` frames from write index `at` on, neither wrapping. Where the double
+    // position keeps its binary exponent over the span (so each frame's position is the first
+    // one's plus the frame number, exactly) every frame shares one weight and the samples are
+    // contiguous; otherwise the span is halved, down to frame-by-frame locating.
+    void readSpan (int32_t at, double d, int count, float* out) const noexcept
+    {
+        const int32_t lastAt = at + count - 1;
+        const ReadPoint first = locateFrom (at, d);
+        if (count > 1 && first.index >= 0)
+        {
+            const double x0 = static_cast<double> (at) - d;
+            const double x1 = static_cast<double> (lastAt) - d;
+            bool affine = exponentOf (x0) == exponentOf (x1);
+            if (affine && x0 < 0.0)
+            {
+                const double y0 = x0 + nd;
+                const double y1 = x1 + nd;
+                affine = exponentOf (y0) == exponentOf (y1) && y1 < nd;
+            }
+            const ReadPoint last = locateFrom (lastAt, d);
+            if (affine && last.index == first.index + count - 1 && last.frac == first.frac)
+            {
+                const float* s = buffer.data() + first.index;
+                const float frac = first.frac;
+                for (int j = 0; j < count; ++j)
+                    out[j] = s[j] + (s[j + 1] - s[j]) * frac;
+                return;
+            }
+            if (count > 8)
+            {
+                const int half = count / 2;
+                readSpan (at, d, half, out);
+                readSpan (at + half, d, count - half, out + half);
+                return;
+            }
+        }
+        for (int j = 0; j < count; ++j)
+            out[j] = readAt (locateFrom (at + j, d));
+    }
+
+    // Sign and binary exponent of a double.
+    static uint32_t exponentOf (double x) noexcept
+    {
+        uint64_t bits;
+        std::memcpy (&bits, &x, sizeof bits);
+        return static_cast<uint32_t> (bits >> 52);
+    }
+
     std::vector<float> buffer; // n samples and the guard
     double nd = 0.0;
     int32_t w = 0;

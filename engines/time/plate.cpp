@@ -4,9 +4,42 @@
 
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
+#include "engines/dsp/frame_runs.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace tevsuite
 {
+namespace
+{
+// Tank delays before clamping, from the LFO's sine (tank 0) or cosine (tank 1) and the
+// modulation depth in ms.
+inline double tankDelay0 (double fs, double sine, double depth) noexcept
+{
+    return 0.079 * fs + sine * depth * 0.001 * fs;
+}
+
+inline double tankDelay1 (double fs, double cosine, double depth) noexcept
+{
+    return 0.093 * fs + depth * cosine * 0.001 * fs;
+}
+
+// The next frame's LFO phase: the front end's phase -= floor (phase) for a phase in [0, 1) and a
+// step below 1, where the floor is 0 or 1; kept off the floor's conversions, which would
+// lengthen the one chain that runs frame after frame.
+inline double nextPhase (double phase, double step) noexcept
+{
+    double next = phase + step;
+    if (next >= 1.0) [[unlikely]]
+        next -= 1.0;
+    return next;
+}
+
+// A run shorter than this is handed to processFrame frame by frame.
+constexpr int kShortestRun = 8;
+} // namespace
+
 void TimeEngine::preparePlate() noexcept
 {
     const double fs = rate;
@@ -22,18 +55,35 @@ void TimeEngine::preparePlate() noexcept
     plate.lfo.reset (reverbPhaseStep);
     plate.aheadPhase = -1.0;
     plate.aheadLocated = false;
+
+    // A run must stay shorter than every delay from a line's write to a stage that reads it
+    // before the run's own writes: the diffusers, the tank all-passes, the left tap and the
+    // tank reads at their shortest (full modulation swings them by 0.6 ms). The right tap reads
+    // behind this frame's write, which any delay above one sample allows.
+    double shortest = std::min ({ plate.diffuser[0], plate.diffuser[1], plate.diffuser[2], plate.diffuser[3],
+                                  plate.tankAllPass[0], plate.tankAllPass[1], plate.tap[0],
+                                  lines[4].clampDelay (0.078 * fs), lines[5].clampDelay (0.092 * fs) });
+    plate.runLimit = std::clamp (static_cast<int> (shortest) - 1, 1, kPlateRunFrames);
+}
+
+void TimeEngine::updatePlateGains (float decay) noexcept
+{
+    // Each half of the loop decays as if it were its own tank delay plus the 29 ms all-pass.
+    if (plate.decayMemo.changed (decay)) [[unlikely]]
+    {
+        const double fs = rate;
+        plate.gain0 = decayGain (0.079 * fs + 0.029 * fs, decay, fs);
+        plate.gain1 = decayGain (0.093 * fs + 0.029 * fs, decay, fs);
+    }
 }
 
 // Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
 // +-0.6 ms at full modulation. Lines 4 and 5 must not be written between this and the reads.
 inline void TimeEngine::locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept
 {
-    const double fs = rate;
     const double depth = static_cast<double> (modulation) * 0.6;
-    const double d0 = 0.079 * fs + plate.lfo.sine * depth * 0.001 * fs;
-    const double d1 = 0.093 * fs + depth * plate.lfo.cosine * 0.001 * fs;
-    at[0] = lines[4].locate (lines[4].clampDelay (d0));
-    at[1] = lines[5].locate (lines[5].clampDelay (d1));
+    at[0] = lines[4].locate (lines[4].clampDelay (tankDelay0 (rate, plate.lfo.sine, depth)));
+    at[1] = lines[5].locate (lines[5].clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth)));
 }
 
 void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
@@ -42,15 +92,9 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
     float xL, xR;
     const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
 
-    const double fs = rate;
     const float g = rc.diffusion;
 
-    // Each half of the loop decays as if it were its own tank delay plus the 29 ms all-pass.
-    if (plate.decayMemo.changed (rc.decay)) [[unlikely]]
-    {
-        plate.gain0 = decayGain (0.079 * fs + 0.029 * fs, rc.decay, fs);
-        plate.gain1 = decayGain (0.093 * fs + 0.029 * fs, rc.decay, fs);
-    }
+    updatePlateGains (rc.decay);
 
     const float a = allPassClamped (lines[12], plate.diffuser[0], g, xL);
     const float inL = allPassClamped (lines[13], plate.diffuser[1], g, a);
@@ -94,6 +138,186 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
     // While the modulation moves the next frame locates for itself, once.
     plate.aheadLocated = steady;
     if (steady) [[likely]]
+        locatePlateTanks (rc.modulation, plate.aheadTank);
+}
+
+bool TimeEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+{
+    if (id != 32)
+        return false;
+    if (! prepared || frames <= 0)
+        return true;
+
+    const float* rows = parameters != nullptr ? parameters : defaults.data();
+    const std::ptrdiff_t stride = parameters != nullptr ? parameterStride : 0;
+    for (int done = 0; done < frames;)
+    {
+        // A stretch of frames with the same parameters (the slots sanitise reads, bitwise).
+        const float* row = rows + done * stride;
+        int length = frames - done;
+        if (stride != 0)
+        {
+            length = 1;
+            while (done + length < frames && std::memcmp (row + length * stride, row, 8 * sizeof (float)) == 0)
+                ++length;
+        }
+
+        if (length < kShortestRun)
+        {
+            for (int j = done; j < done + length; ++j)
+                processFrame (left[j], right[j], rows + j * stride);
+        }
+        else
+        {
+            sanitise<8> (row);
+            for (int j = done; j < done + length; j += plate.runLimit)
+                plateRun (left + j, right + j, std::min (plate.runLimit, done + length - j));
+        }
+        done += length;
+    }
+    return true;
+}
+
+// plateFrame() and the mix over a run, stage by stage in the frame's order: no stage reads a
+// sample that another frame of the run wrote, so each stage runs over the whole run and gives
+// the floats of the per-frame path. Only the damping one-poles and the LFO run frame by frame.
+void TimeEngine::plateRun (float* left, float* right, int count) noexcept
+{
+    const float* p = params.data();
+    const ReverbControls rc = reverbControls (32, p);
+    const float mix = p[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const float g = rc.diffusion;
+
+    float dryL[kPlateRunFrames], dryR[kPlateRunFrames];
+    for (int j = 0; j < count; ++j)
+    {
+        dryL[j] = std::isfinite (left[j]) ? left[j] : 0.0f;
+        dryR[j] = std::isfinite (right[j]) ? right[j] : 0.0f;
+    }
+
+    // Front end: predelay. A predelay shorter than the run reads what the run itself wrote:
+    // then frame by frame.
+    float xL[kPlateRunFrames], xR[kPlateRunFrames];
+    const float* fedL = dryL;
+    const float* fedR = dryR;
+    if (! (rc.predelay < 0.001f))
+    {
+        fedL = xL;
+        fedR = xR;
+        const double d = predelaySamples (rc.predelay);
+        if (d > count)
+        {
+            lines[0].readRun (lines[0].writeIndex(), d, count, xL);
+            lines[1].readRun (lines[1].writeIndex(), d, count, xR);
+            lines[0].writeRun (dryL, count);
+            lines[1].writeRun (dryR, count);
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                xL[j] = lines[0].readClamped (d);
+                lines[0].write (dryL[j]);
+                xR[j] = lines[1].readClamped (d);
+                lines[1].write (dryR[j]);
+            }
+        }
+    }
+    else
+    {
+        lines[0].writeRun (dryL, count);
+        lines[1].writeRun (dryR, count);
+    }
+    const float c = dampingFor (rc.damping);
+    updatePlateGains (rc.decay);
+
+    // Input diffusion.
+    float a[kPlateRunFrames], inL[kPlateRunFrames], b[kPlateRunFrames], inR[kPlateRunFrames];
+    allPassRun (lines[12], plate.diffuser[0], g, fedL, a, count);
+    allPassRun (lines[13], plate.diffuser[1], g, a, inL, count);
+    allPassRun (lines[14], plate.diffuser[2], g, fedR, b, count);
+    allPassRun (lines[15], plate.diffuser[3], g, b, inR, count);
+
+    // Tank reads and damping. The LFO phase and its sine and cosine advance exactly as frame
+    // by frame (anchored on the first frame after a prepare, rotated in between).
+    const double step = reverbPhaseStep;
+    double phase = phaseA + step;
+    phase -= floorOf (phase);
+    if (phase != plate.aheadPhase) [[unlikely]]
+        plate.lfo.anchor (phase);
+    const double depth = static_cast<double> (rc.modulation) * 0.6;
+    float s0[kPlateRunFrames], s1[kPlateRunFrames];
+    float state0 = filters[0], state1 = filters[1];
+    if (rc.modulation == 0.0f)
+    {
+        // Unmodulated, the tank delays are the centre ones on every frame.
+        float r0[kPlateRunFrames], r1[kPlateRunFrames];
+        lines[4].readRun (lines[4].writeIndex(), lines[4].clampDelay (tankDelay0 (rate, plate.lfo.sine, depth)), count, r0);
+        lines[5].readRun (lines[5].writeIndex(), lines[5].clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth)), count, r1);
+        for (int j = 0; j < count; ++j)
+        {
+            s0[j] = onePole (state0, r0[j], c);
+            s1[j] = onePole (state1, r1[j], c);
+            phaseA = phase;
+            phase = nextPhase (phase, step);
+            plate.lfo.advance (phase);
+        }
+    }
+    else
+    {
+        const DelayLine& tank0 = lines[4];
+        const DelayLine& tank1 = lines[5];
+        int32_t at0 = tank0.writeIndex(), at1 = tank1.writeIndex();
+        for (int j = 0; j < count; ++j)
+        {
+            const double d0 = tank0.clampDelay (tankDelay0 (rate, plate.lfo.sine, depth));
+            const double d1 = tank1.clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth));
+            s0[j] = onePole (state0, tank0.readAt (tank0.locateFrom (at0, d0)), c);
+            s1[j] = onePole (state1, tank1.readAt (tank1.locateFrom (at1, d1)), c);
+            if (++at0 == tank0.size())
+                at0 = 0;
+            if (++at1 == tank1.size())
+                at1 = 0;
+            phaseA = phase;
+            phase = nextPhase (phase, step);
+            plate.lfo.advance (phase);
+        }
+    }
+    filters[0] = state0;
+    filters[1] = state1;
+    plate.aheadPhase = phase;
+
+    // Tank 0 takes tank 1's damped output; the left tap reads line 5 before tank 1 writes it.
+    float t[kPlateRunFrames], u[kPlateRunFrames], tapL[kPlateRunFrames], tapR[kPlateRunFrames];
+    for (int j = 0; j < count; ++j)
+        t[j] = plate.gain0 * s1[j] + 0.5f * inL[j];
+    allPassRun (lines[16], plate.tankAllPass[0], g, t, u, count);
+    lines[5].readRun (lines[5].writeIndex(), plate.tap[0], count, tapL);
+    const int32_t tank0Start = lines[4].writeIndex();
+    lines[4].writeRun (u, count);
+
+    // Tank 1; the right tap reads line 4 behind each frame's write.
+    for (int j = 0; j < count; ++j)
+        t[j] = plate.gain1 * s0[j] + 0.5f * inR[j];
+    allPassRun (lines[17], plate.tankAllPass[1], g, t, u, count);
+    lines[5].writeRun (u, count);
+    lines[4].readRun (tank0Start + 1 == lines[4].size() ? 0 : tank0Start + 1, plate.tap[1], count, tapR);
+
+    for (int j = 0; j < count; ++j)
+    {
+        float wetL = 0.3f * tapL[j] + s0[j];
+        float wetR = 0.3f * tapR[j] + s1[j];
+        widthStage (wetL, wetR, rc.width);
+        left[j] = dryL[j] + (wetL - dryL[j]) * mix;
+        right[j] = dryR[j] + (wetR - dryR[j]) * mix;
+    }
+
+    // What the last frame leaves for the next one, as plateFrame leaves it: its modulation and,
+    // when that held for two frames, the next frame's tank reads.
+    const bool steady = count > 1 || std::bit_cast<uint32_t> (rc.modulation) == std::bit_cast<uint32_t> (plate.aheadModulation);
+    plate.aheadModulation = rc.modulation;
+    plate.aheadLocated = steady;
+    if (steady)
         locatePlateTanks (rc.modulation, plate.aheadTank);
 }
 } // namespace tevsuite

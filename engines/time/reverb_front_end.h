@@ -26,8 +26,7 @@ inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, f
 {
     if (! (rc.predelay < 0.001f)) [[likely]]
     {
-        // Lines 0 and 1 have the same length: one clamp serves both reads.
-        const double d = lines[0].clampDelay (std::max (1.0, rc.predelay * 0.001 * rate));
+        const double d = predelaySamples (rc.predelay);
         xL = lines[0].readClamped (d);
         lines[0].write (dryL);
         xR = lines[1].readClamped (d);
@@ -41,13 +40,25 @@ inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, f
         lines[1].write (dryR);
     }
 
-    if (dampingMemo.changed (rc.damping)) [[unlikely]]
-        dampingCoefficient = onePoleCoefficient (rc.damping, rate);
+    const float c = dampingFor (rc.damping);
 
     // The same increment 0.19 / fs every frame, divided once per prepare.
     phaseA += reverbPhaseStep;
     phaseA -= floorOf (phaseA);
 
+    return c;
+}
+
+// Lines 0 and 1 have the same length: one clamp serves both reads.
+inline double TimeEngine::predelaySamples (float predelayMs) const noexcept
+{
+    return lines[0].clampDelay (std::max (1.0, predelayMs * 0.001 * rate));
+}
+
+inline float TimeEngine::dampingFor (float damping) noexcept
+{
+    if (dampingMemo.changed (damping)) [[unlikely]]
+        dampingCoefficient = onePoleCoefficient (damping, rate);
     return dampingCoefficient;
 }
 } // namespace tevsuite

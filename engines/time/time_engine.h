@@ -33,6 +33,13 @@ public:
     // Renders one frame in place; parameters may be null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
 
+    // Renders `frames` frames in place, the same samples bit for bit as that many processFrame
+    // calls. Frame j's parameters (32 values, as processFrame takes them) start at
+    // parameters + j * parameterStride: a stride of 0 gives every frame the same ones; null
+    // gives all defaults. The plate works a run stage by stage, each stage over every frame of
+    // the run; the other models have no such path: they return false and touch nothing.
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
+
     int latencySamples() const noexcept { return static_cast<int> (latency); }
 
     // The time engine reports no meters and takes no notes or impulse responses.
@@ -96,7 +103,13 @@ private:
         float aheadModulation = 0.0f;
         bool aheadLocated = false;
         DelayLine::ReadPoint aheadTank[2] {};
+        // Longest run of frames that can be worked stage by stage: shorter than every delay
+        // between a line's write and a later read of it (the shortest diffuser, 4.7 ms).
+        int runLimit = 1;
     };
+
+    // Frames of a plate run held on the stack at once.
+    static constexpr int kPlateRunFrames = 128;
 
     // Sanitised values are a pure function of the given ones: redone only when those change
     // (bitwise), which is the exception once the host's smoothing has settled.
@@ -118,11 +131,17 @@ private:
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;
     float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
+    double predelaySamples (float predelayMs) const noexcept;
+    float dampingFor (float damping) noexcept;
 
     // Model groups, one file each.
     void preparePlate() noexcept;
     void locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept;
     void plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void updatePlateGains (float decay) noexcept;
+    // Frames of the plate with this frame's sanitised parameters held: count at most
+    // plate.runLimit, mix included.
+    void plateRun (float* left, float* right, int count) noexcept;
 
     // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
     // the comb bank of 35.

@@ -1,7 +1,9 @@
 set(TEV_TIME_TEST_SOURCES
     engines/dsp/primitives_test.cpp
+    engines/dsp/delay_run_test.cpp
     engines/time/time_engine_test.cpp
     engines/time/plate_test.cpp
+    engines/time/plate_run_test.cpp
     engines/time/reverbs_test.cpp
     engines/time/echoes_test.cpp
     engines/time/modulation_test.cpp

@@ -1,0 +1,355 @@
+// The plate's run path against its frame-by-frame path: the same floats, bit for bit, for any
+// rate, block size, signal and parameter motion, and the same state left behind.
+
+#include "engines/time/time_engine.h"
+#include "time_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using tevsuite::TimeEngine;
+using namespace timetest;
+
+namespace
+{
+constexpr int kStride = tev::kMaxParameters;
+
+enum class Signal
+{
+    noise,
+    impulses,     // a click every 5001 frames, alternating sides
+    loudBurst,    // 0.25 s of noise at +20 dB, then silence
+    nonFinite     // noise with NaN and infinities scattered in
+};
+
+enum class Motion
+{
+    fixed,        // one parameter array for every block (stride 0)
+    jumping,      // new values, some beyond the catalog range, at every block (stride 0)
+    gliding,      // the block loop's per-frame smoothing towards a new target every block
+    held,         // one row per frame, all equal (the smoothing settled short of its target)
+    stretches,    // rows that hold for 1 to 300 frames, then change
+    wild          // NaN, infinities and huge values in random slots at every block (stride 0)
+};
+
+struct Scenario
+{
+    std::string name;
+    double rate;
+    std::vector<int> blocks;  // block sizes, cycled
+    Signal signal;
+    Motion motion;
+    Params base;
+    double seconds;
+};
+
+std::vector<float> makeInput (Signal signal, int frames, double rate)
+{
+    std::vector<float> in (2 * static_cast<std::size_t> (frames), 0.0f);
+    TestNoise noise (7u);
+    const int burst = static_cast<int> (rate / 4);
+    for (int n = 0; n < frames; ++n)
+    {
+        float& l = in[2 * static_cast<std::size_t> (n)];
+        float& r = in[2 * static_cast<std::size_t> (n) + 1];
+        switch (signal)
+        {
+            case Signal::noise: l = noise.next(); r = noise.next(); break;
+            case Signal::impulses:
+                if (n % 5001 == 0)
+                    ((n / 5001) % 2 == 0 ? l : r) = 1.0f;
+                break;
+            case Signal::loudBurst:
+                if (n < burst)
+                {
+                    l = noise.next() * 10.0f;
+                    r = noise.next() * 10.0f;
+                }
+                break;
+            case Signal::nonFinite:
+                l = noise.next();
+                r = noise.next();
+                if (n % 997 == 0)
+                    l = std::numeric_limits<float>::quiet_NaN();
+                if (n % 1499 == 0)
+                    r = (n / 1499) % 2 == 0 ? kInf : -kInf;
+                break;
+        }
+    }
+    return in;
+}
+
+// Parameters block by block, as rows of kStride floats (or one array at stride 0).
+class ParameterSource
+{
+public:
+    ParameterSource (Motion m, const Params& base) : motion (m), current (base), target (base) {}
+
+    // Fills the rows of a block of `frames` frames; returns the stride to hand over.
+    int block (int frames, std::vector<float>& rows)
+    {
+        rows.assign (static_cast<std::size_t> (frames) * kStride, 0.0f);
+        switch (motion)
+        {
+            case Motion::fixed:
+                std::copy (current.begin(), current.end(), rows.begin());
+                return 0;
+            case Motion::jumping:
+                for (std::size_t k = 0; k < 7; ++k)
+                    current[k] = draw (k);
+                std::copy (current.begin(), current.end(), rows.begin());
+                return 0;
+            case Motion::wild:
+                for (std::size_t k = 0; k < 7; ++k)
+                {
+                    const float u = noise.next();
+                    current[k] = u < -0.6f ? std::numeric_limits<float>::quiet_NaN()
+                               : u < -0.3f ? (u < -0.45f ? kInf : -kInf)
+                               : u < 0.0f  ? u * 3.0e38f
+                                           : draw (k);
+                }
+                std::copy (current.begin(), current.end(), rows.begin());
+                return 0;
+            case Motion::gliding:
+                for (std::size_t k = 0; k < 7; ++k)
+                    target[k] = draw (k);
+                for (int j = 0; j < frames; ++j)
+                {
+                    for (std::size_t k = 0; k < 7; ++k)
+                        current[k] += (target[k] - current[k]) * 0.0014f;
+                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
+                }
+                return kStride;
+            case Motion::held:
+                for (int j = 0; j < frames; ++j)
+                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
+                return kStride;
+            case Motion::stretches:
+                for (int j = 0; j < frames; ++j)
+                {
+                    if (--holdFor <= 0)
+                    {
+                        holdFor = 1 + static_cast<int> ((noise.next() + 1.0f) * 150.0f);
+                        current[static_cast<std::size_t> (j % 7)] = draw (static_cast<std::size_t> (j % 7));
+                    }
+                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
+                }
+                return kStride;
+        }
+        return 0;
+    }
+
+private:
+    // A value from 10 % below the catalog range to 10 % above it.
+    float draw (std::size_t k)
+    {
+        static const float lo[7] = { 0.15f, 0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f };
+        static const float hi[7] = { 12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 1.0f };
+        const float u = noise.next() * 0.6f + 0.5f;
+        return lo[k] + (hi[k] - lo[k]) * u;
+    }
+
+    Motion motion;
+    Params current, target;
+    TestNoise noise { 31u };
+    int holdFor = 0;
+};
+
+// Renders a scenario through two engines, frame by frame and by runs, block by block.
+// Returns an empty string when every output float and the final state agree bit for bit.
+std::string compareRuns (const Scenario& s, bool alternate = false)
+{
+    const int frames = static_cast<int> (s.rate * s.seconds);
+    const std::vector<float> in = makeInput (s.signal, frames, s.rate);
+    TimeEngine byFrame (32), byRun (32);
+    byFrame.prepare (s.rate);
+    byRun.prepare (s.rate);
+    ParameterSource source (s.motion, s.base);
+    std::vector<float> rows, frameL, frameR, runL, runR;
+    std::size_t blockIndex = 0;
+    for (int start = 0; start < frames; ++blockIndex)
+    {
+        const int length = std::min (s.blocks[blockIndex % s.blocks.size()], frames - start);
+        const int stride = source.block (length, rows);
+        frameL.resize (static_cast<std::size_t> (length));
+        frameR.resize (static_cast<std::size_t> (length));
+        for (int j = 0; j < length; ++j)
+        {
+            frameL[static_cast<std::size_t> (j)] = in[2 * static_cast<std::size_t> (start + j)];
+            frameR[static_cast<std::size_t> (j)] = in[2 * static_cast<std::size_t> (start + j) + 1];
+        }
+        runL = frameL;
+        runR = frameR;
+        for (int j = 0; j < length; ++j)
+            byFrame.processFrame (frameL[static_cast<std::size_t> (j)], frameR[static_cast<std::size_t> (j)], rows.data() + j * stride);
+        if (alternate && blockIndex % 2 == 1)
+        {
+            for (int j = 0; j < length; ++j)
+                byRun.processFrame (runL[static_cast<std::size_t> (j)], runR[static_cast<std::size_t> (j)], rows.data() + j * stride);
+        }
+        else if (! byRun.processRun (runL.data(), runR.data(), length, rows.data(), stride))
+            return "the plate offered no run path";
+
+        const std::size_t bytes = static_cast<std::size_t> (length) * sizeof (float);
+        if (std::memcmp (frameL.data(), runL.data(), bytes) != 0 || std::memcmp (frameR.data(), runR.data(), bytes) != 0)
+        {
+            for (int j = 0; j < length; ++j)
+            {
+                const std::size_t i = static_cast<std::size_t> (j);
+                if (std::bit_cast<uint32_t> (frameL[i]) != std::bit_cast<uint32_t> (runL[i])
+                    || std::bit_cast<uint32_t> (frameR[i]) != std::bit_cast<uint32_t> (runR[i]))
+                    return "frame " + std::to_string (start + j) + ": " + std::to_string (frameL[i]) + " " + std::to_string (frameR[i])
+                           + " by frame, " + std::to_string (runL[i]) + " " + std::to_string (runR[i]) + " by run";
+            }
+        }
+        start += length;
+    }
+    if (byFrame.filterState (0) != byRun.filterState (0) || byFrame.filterState (1) != byRun.filterState (1))
+        return "damping states differ at the end";
+    if (byFrame.lfoPhase() != byRun.lfoPhase())
+        return "LFO phases differ at the end";
+    for (int k : { 0, 1, 4, 5, 12, 13, 14, 15, 16, 17 })
+        if (byFrame.line (k).writeIndex() != byRun.line (k).writeIndex())
+            return "write index of line " + std::to_string (k) + " differs at the end";
+    return {};
+}
+
+Params plateWith (std::initializer_list<std::pair<PlateSlot, float>> settings)
+{
+    Params p = defaultsOf (32);
+    for (const auto& s : settings)
+        p[static_cast<std::size_t> (s.first)] = s.second;
+    return p;
+}
+} // namespace
+
+TEST (TimePlateRun, MatchesFrameByFrameAtEveryRateAndBlockSize)
+{
+    // Blocks of one size, and a mixture that lands runs on every phase of the rings.
+    const std::vector<std::vector<int>> blockPatterns = { { 1 }, { 7 }, { 512 }, { 4096 }, { 37, 129, 1000, 3, 250, 8, 9 } };
+    for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (const auto& blocks : blockPatterns)
+        {
+            const Scenario s { "noise, parameters jumping every block", rate, blocks, Signal::noise, Motion::jumping, defaultsOf (32), 0.6 };
+            const std::string failure = compareRuns (s);
+            EXPECT_TRUE (failure.empty()) << s.name << " at " << rate << " Hz, first block " << blocks[0] << ": " << failure;
+        }
+}
+
+TEST (TimePlateRun, MatchesFrameByFrameForEverySignalAndParameterMotion)
+{
+    const std::vector<Scenario> scenarios = {
+        { "defaults, noise", 48000.0, { 512 }, Signal::noise, Motion::fixed, defaultsOf (32), 1.0 },
+        { "impulses", 48000.0, { 512 }, Signal::impulses, Motion::fixed, plateWith ({ { kMix, 1.0f } }), 1.0 },
+        { "impulses, no modulation, no predelay", 44100.0, { 256 }, Signal::impulses, Motion::fixed,
+          plateWith ({ { kModulation, 0.0f }, { kPredelay, 0.0f }, { kMix, 1.0f } }), 1.0 },
+        { "full modulation, longest tail", 96000.0, { 1000 }, Signal::noise, Motion::fixed,
+          plateWith ({ { kModulation, 1.0f }, { kDecay, 12.0f }, { kDiffusion, 0.8f } }), 0.7 },
+        { "one-sample predelay", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.02f } }), 0.5 },
+        { "predelay shorter than a run", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 1.3f } }), 0.5 },
+        { "predelay just below 0.001 ms", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.0009f } }), 0.5 },
+        { "longest predelay", 8000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 200.0f } }), 1.0 },
+        { "non-finite input", 48000.0, { 512, 33 }, Signal::nonFinite, Motion::jumping, defaultsOf (32), 0.6 },
+        { "gliding every frame", 48000.0, { 512 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.6 },
+        { "gliding, 44.1 kHz", 44100.0, { 4096 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.6 },
+        { "held rows", 192000.0, { 512 }, Signal::noise, Motion::held, defaultsOf (32), 0.4 },
+        { "held rows, no modulation", 48000.0, { 7, 512 }, Signal::noise, Motion::held, plateWith ({ { kModulation, 0.0f } }), 0.6 },
+        { "stretches of held rows", 48000.0, { 512 }, Signal::noise, Motion::stretches, defaultsOf (32), 0.8 },
+        { "stretches, 384 kHz", 384000.0, { 4096 }, Signal::noise, Motion::stretches, defaultsOf (32), 0.3 },
+        { "NaN, infinite and huge parameters", 48000.0, { 512, 100 }, Signal::noise, Motion::wild, defaultsOf (32), 0.6 },
+        { "impulses, parameters jumping", 96000.0, { 512 }, Signal::impulses, Motion::jumping, defaultsOf (32), 0.6 },
+    };
+    for (const Scenario& s : scenarios)
+    {
+        const std::string failure = compareRuns (s);
+        EXPECT_TRUE (failure.empty()) << s.name << ": " << failure;
+    }
+}
+
+TEST (TimePlateRun, SilenceAfterALoudBurstMatchesWithAndWithoutFlushToZero)
+{
+    // The shortest decay empties the tank within the render, down to the flush of the damping
+    // states and, without flush-to-zero, through denormal samples in the lines.
+    for (bool flushToZero : { false, true })
+        for (float decay : { 0.15f, 2.5f })
+        {
+            ScopedDenormalMode mode (flushToZero);
+            const Scenario s { "loud burst, then silence", 48000.0, { 512, 4096, 7 }, Signal::loudBurst, Motion::fixed,
+                               plateWith ({ { kDecay, decay }, { kMix, 1.0f } }), decay < 1.0f ? 6.0 : 3.0 };
+            const std::string failure = compareRuns (s);
+            EXPECT_TRUE (failure.empty()) << s.name << ", decay " << decay << ", FTZ " << flushToZero << ": " << failure;
+        }
+}
+
+TEST (TimePlateRun, RunsAndFramesInterleaveFreely)
+{
+    // Every other block goes through processFrame on the run engine too: each path leaves the
+    // state the other expects (LFO rotation, located tank reads, memos).
+    const std::vector<Scenario> scenarios = {
+        { "defaults", 48000.0, { 300, 5, 129, 64 }, Signal::noise, Motion::fixed, defaultsOf (32), 0.6 },
+        { "jumping", 44100.0, { 300, 5, 129, 64 }, Signal::noise, Motion::jumping, defaultsOf (32), 0.6 },
+        { "gliding", 96000.0, { 512, 2 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.4 },
+    };
+    for (const Scenario& s : scenarios)
+    {
+        const std::string failure = compareRuns (s, true);
+        EXPECT_TRUE (failure.empty()) << s.name << ": " << failure;
+    }
+}
+
+TEST (TimePlateRun, NullParametersMeanDefaultsAndAPrepareRestartsBoth)
+{
+    TimeEngine byFrame (32), byRun (32);
+    for (double rate : { 48000.0, 22050.0 })
+    {
+        byFrame.prepare (rate);
+        byRun.prepare (rate);
+        TestNoise a (3u), b (3u);
+        std::vector<float> l (1000), r (1000);
+        for (int block = 0; block < 40; ++block)
+        {
+            for (std::size_t j = 0; j < l.size(); ++j)
+            {
+                l[j] = b.next();
+                r[j] = b.next();
+            }
+            ASSERT_TRUE (byRun.processRun (l.data(), r.data(), 1000, nullptr, kStride));
+            for (std::size_t j = 0; j < l.size(); ++j)
+            {
+                float fl = a.next(), fr = a.next();
+                byFrame.processFrame (fl, fr, nullptr);
+                ASSERT_EQ (std::bit_cast<uint32_t> (fl), std::bit_cast<uint32_t> (l[j])) << rate << " block " << block << " frame " << j;
+                ASSERT_EQ (std::bit_cast<uint32_t> (fr), std::bit_cast<uint32_t> (r[j])) << rate << " block " << block << " frame " << j;
+            }
+        }
+    }
+}
+
+TEST (TimePlateRun, OnlyThePlateOffersRuns)
+{
+    const Params p = defaultsOf (32);
+    float l[4] = { 0.5f, -0.25f, 0.125f, 1.0f }, r[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
+    const float keptL[4] = { 0.5f, -0.25f, 0.125f, 1.0f }, keptR[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
+
+    // Before prepare the plate passes audio through untouched, as processFrame does.
+    TimeEngine unprepared (32);
+    EXPECT_TRUE (unprepared.processRun (l, r, 4, p.data(), 0));
+    EXPECT_EQ (std::memcmp (l, keptL, sizeof l), 0);
+    EXPECT_EQ (std::memcmp (r, keptR, sizeof r), 0);
+
+    for (int id = 31; id <= 48; ++id)
+    {
+        if (id == 32)
+            continue;
+        TimeEngine engine (id);
+        engine.prepare (48000.0);
+        const Params q = defaultsOf (id);
+        EXPECT_FALSE (engine.processRun (l, r, 4, q.data(), 0)) << id;
+        EXPECT_EQ (std::memcmp (l, keptL, sizeof l), 0) << id;
+        EXPECT_EQ (std::memcmp (r, keptR, sizeof r), 0) << id;
+    }
+}
