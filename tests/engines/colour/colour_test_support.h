@@ -138,4 +138,21 @@ struct ReferenceDcBlocker
         return y;
     }
 };
+
+// The cabinet chain written out: direct convolution in double, the high-pass as the input
+// minus a one-pole, the one-pole low-pass, and no reflections (room 0).
+inline std::vector<float> cabinetReference (const std::vector<float>& h, const std::vector<float>& x, float lowCut, float highCut, double fs)
+{
+    ReferenceLowPass low (lowCut, fs), high (highCut, fs);
+    std::vector<float> y (x.size());
+    for (size_t n = 0; n < x.size(); ++n)
+    {
+        double s = 0.0;
+        for (size_t j = 0; j < h.size() && j <= n; ++j)
+            s += (double) x[n - j] * h[j];
+        const float sf = (float) s;
+        y[n] = high (sf - low (sf));
+    }
+    return y;
+}
 } // namespace colourtest
