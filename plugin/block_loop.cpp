@@ -217,9 +217,14 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         float wetL = inL, wetR = inR;
         engine->processFrame (wetL, wetR, currentValues.data());
 
-        wetGain += (crossfadeTarget - wetGain) * k;
-        float outL = dryL + (wetL - dryL) * wetGain;
-        float outR = dryR + (wetR - dryR) * wetGain;
+        // The crossfade ends exactly on its target: where the float smoother's step rounds away
+        // (a little short of 1), the weight takes the target itself. The weighted sum then gives
+        // exactly the engine's output at full weight and exactly the dry input at none, so a
+        // limiter's ceiling holds to the last bit.
+        const float faded = wetGain + (crossfadeTarget - wetGain) * k;
+        wetGain = faded == wetGain ? crossfadeTarget : faded;
+        float outL = wetL * wetGain + dryL * (1.0f - wetGain);
+        float outR = wetR * wetGain + dryR * (1.0f - wetGain);
         if (! std::isfinite (outL))
             outL = 0.0f;
         if (! std::isfinite (outR))

@@ -46,6 +46,14 @@ Stereo process (tev::Processor& p, int frames, int block, int offset = 0)
     return out;
 }
 
+int expectedLatency (int id, double fs)
+{
+    if (id == 21 || id == 23)
+        return (int) (0.004 * fs);
+    if (id == 50 || id == 51)
+        return (int) (0.03 * fs);
+    return 0;
+}
 
 const std::vector<float>& installedImpulse (tev::Processor& p)
 {

@@ -11,6 +11,6 @@ tev_add_test(dynamics_tests
 target_link_libraries(dynamics_tests PRIVATE tev_dsp)
 
 if(TEV_BUILD_PLUGIN)
-    tev_add_test(dynamics_processor_tests engines/dynamics/equaliser_processor_test.cpp)
+    tev_add_test(dynamics_processor_tests engines/dynamics/equaliser_processor_test.cpp engines/dynamics/models_processor_test.cpp)
     target_link_libraries(dynamics_processor_tests PRIVATE tev_plugin)
 endif()
