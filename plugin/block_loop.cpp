@@ -71,6 +71,10 @@ void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mi
 
 void Processor::handleMidiEvent (const juce::MidiMessage& message)
 {
+    // Raw bytes from a host may carry a note number above 127 (a data byte with its top bit
+    // set): no such note, and no index into the 128 note flags.
+    if (message.isNoteOnOrOff() && message.getNoteNumber() > 127)
+        return;
     if (message.isNoteOn (false))
     {
         const int note = message.getNoteNumber();

@@ -181,7 +181,8 @@ int InstrumentEngine::allocateVoice (int note) const noexcept
 
 void InstrumentEngine::noteOn (int note, float velocity) noexcept
 {
-    if (note < 0 || note > 127 || ! std::isfinite (velocity))
+    // An id without a model has no voices to play (they would never render, so never end).
+    if (note < 0 || note > 127 || ! std::isfinite (velocity) || descriptor.parameterCount == 0)
         return;
     if (velocity <= 0.0f)
     {
