@@ -73,6 +73,7 @@ add_library(tev_plugin STATIC
     plugin/block_loop.cpp
     plugin/state.cpp
     plugin/file_actions.cpp
+    plugin/audio_file_reader.cpp
 )
 include(gui/sources.cmake)
 target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})

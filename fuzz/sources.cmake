@@ -2,7 +2,7 @@
 # (and the sanitizers) so that libFuzzer sees coverage inside JUCE's parsers too;
 # tools/sanitize.sh asan configures exactly that. Each target also becomes a ctest that replays
 # its seed corpus, which holds the inputs that once failed.
-foreach(fuzzer state preset impulse)
+foreach(fuzzer state preset impulse audio_file)
     add_executable(${fuzzer}_fuzzer ${CMAKE_CURRENT_LIST_DIR}/${fuzzer}_fuzzer.cpp)
     target_link_libraries(${fuzzer}_fuzzer PRIVATE tev_plugin)
     target_compile_options(${fuzzer}_fuzzer PRIVATE -fsanitize=fuzzer -Wall -Wextra)

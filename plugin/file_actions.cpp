@@ -2,7 +2,7 @@
 
 #include "plugin/file_actions.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "plugin/audio_file_reader.h"
 
 #include <cmath>
 #include <limits>
@@ -12,10 +12,6 @@ namespace tev
 namespace
 {
 constexpr int64_t kMaxImportFrames = 65536;
-// JUCE's WAV and AIFF readers take every channel of a frame into a 5760-byte buffer: a frame
-// larger than that never advances and the read spins for ever. Far more channels than any
-// impulse response has, and safe up to 64-bit samples.
-constexpr unsigned int kMaxImportChannels = 256;
 constexpr int kMaxImpulseSamples = 2048;
 // The largest sample a stored state may hold; a response beyond it would be refused by the
 // next restore and silently lost with the host's project.
@@ -23,17 +19,17 @@ constexpr double kMaxImpulseMagnitude = 4.0;
 
 FileActionOutcome saveFailed()
 {
-    return { true, "Save failed", "Cannot write this preset." };
+    return { true, "Save failed", "Cannot write this preset.", {} };
 }
 
 FileActionOutcome wrongPreset()
 {
-    return { true, "Wrong preset", "Choose a preset for this Tev product." };
+    return { true, "Wrong preset", "Choose a preset for this Tev product.", {} };
 }
 
-FileActionOutcome impulseFailed()
+FileActionOutcome impulseFailed (const juce::String& reason)
 {
-    return { true, "IR load failed", "Choose a valid WAV, AIFF or FLAC impulse response." };
+    return { true, "IR load failed", "Choose a valid WAV, AIFF or FLAC impulse response.", reason };
 }
 
 // Writes beside the target and moves the result into place only once every byte is on disk,
@@ -58,97 +54,6 @@ bool writeReplacing (const juce::File& target, const juce::MemoryBlock& blob)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-// Passes a file stream through and notes reads that come back short. JUCE's PCM readers fill
-// frames missing from a file with silence and still report success.
-class ShortReadWatch final : public juce::InputStream
-{
-public:
-    explicit ShortReadWatch (std::unique_ptr<juce::InputStream> sourceToUse) : source (std::move (sourceToUse)) {}
-
-    bool sawShortRead = false;
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override { return source->isExhausted(); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
-
-    int read (void* destination, int maxBytes) override
-    {
-        const int got = source->read (destination, maxBytes);
-        if (got < maxBytes)
-            sawShortRead = true;
-        return got;
-    }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-};
-
-// Whether an AIFF marker or comment chunk, whose reading stands at its count, has room for the
-// entries it counts: at least 8 bytes each. JUCE's reader walks the count it is given, past the
-// chunk and the file, and files its entries one by one: 49 bytes counting 43,000 comments kept
-// an import busy for most of a second.
-bool aiffEntriesFitInChunk (juce::InputStream& in, const juce::String& chunkId, juce::int64 length)
-{
-    if (chunkId != "MARK" && chunkId != "COMT")
-        return true;
-    // Even an empty chunk has its count; without one the reader takes the next chunk's bytes.
-    unsigned char count[2] {};
-    if (length < 2 || in.read (count, 2) != 2)
-        return false;
-    return 2 + 8 * (juce::int64) ((count[0] << 8) | count[1]) <= length;
-}
-
-// Whether every chunk of a WAV or AIFF file fits in the file (other files pass). JUCE's readers
-// allocate and walk each metadata chunk by the length its header claims: a file of a hundred
-// bytes claiming a loop chunk of half a gigabyte kept the import busy for seconds and could
-// exhaust memory. The sample data chunk may be cut short (the read notices that).
-bool chunksFitInFile (juce::InputStream& in)
-{
-    const auto total = in.getTotalLength();
-    char header[12] {};
-    if (total < 12 || in.read (header, 12) != 12)
-        return true;
-    const auto id = juce::String (header, 4);
-    const auto form = juce::String (header + 8, 4);
-    bool bigEndian, aiff = false;
-    const char* dataChunk;
-    if ((id == "RIFF" || id == "RF64") && form == "WAVE")
-        bigEndian = false, dataChunk = "data";
-    else if (id == "RIFX" && form == "WAVE")
-        bigEndian = true, dataChunk = "data";
-    else if (id == "FORM" && (form == "AIFF" || form == "AIFC"))
-        bigEndian = true, aiff = true, dataChunk = "SSND";
-    else
-        return true;
-
-    juce::int64 position = 12;
-    while (position + 8 <= total)
-    {
-        char chunk[8] {};
-        if (! in.setPosition (position) || in.read (chunk, 8) != 8)
-            return true;
-        const auto length = (juce::int64) (bigEndian ? juce::ByteOrder::bigEndianInt (chunk + 4)
-                                                    : juce::ByteOrder::littleEndianInt (chunk + 4));
-        const juce::int64 end = position + 8 + length;
-        if (end > total)
-            return juce::String (chunk, 4) == dataChunk;
-        if (aiff && ! aiffEntriesFitInChunk (in, juce::String (chunk, 4), length))
-            return false;
-        position = end + (length & 1);  // chunks are padded to an even length
-    }
-    return true;
-}
-
-bool isPcmFormat (const juce::String& formatName)
-{
-    return formatName == "WAV file" || formatName == "AIFF file";
-}
-
-bool isReadableSampleSize (unsigned int bits)
-{
-    return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
-}
 } // namespace
 
 FileActionOutcome savePreset (Processor& processor, const juce::File& chosen)
@@ -177,45 +82,22 @@ FileActionOutcome loadPreset (Processor& processor, const juce::File& file)
     return {};
 }
 
-FileActionOutcome importImpulseResponse (Processor& processor, const juce::File& file)
+FileActionOutcome importImpulseResponse (Processor& processor, const juce::File& file, const std::function<bool()>& shouldStop)
 {
-    // A directory opens as a stream whose reads fail without ever reaching its end, and the
-    // FLAC reader would wait for that end forever.
-    if (! file.existsAsFile())
-        return impulseFailed();
-    auto stream = file.createInputStream();
-    if (stream == nullptr || ! chunksFitInFile (*stream) || ! stream->setPosition (0))
-        return impulseFailed();
-    auto* watch = new ShortReadWatch (std::move (stream));
+    AudioFileReader reader (file, kMaxImportFrames, shouldStop);
+    if (! reader.isOpen())
+        return impulseFailed (reader.problem());
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::unique_ptr<juce::InputStream> (watch)));
-    if (reader == nullptr)
-        return impulseFailed();
-
-    if (reader->numChannels > kMaxImportChannels)
-        return impulseFailed();
-    // JUCE's WAV and AIFF readers walk the sample data a whole number of frames at a time
-    // through a buffer of 5760 bytes: a frame larger than that is read as nothing, for ever (a
-    // 58-channel AIFF of 9232-bit samples hung the import). Sizes they cannot read are refused;
-    // at most 256 channels of at most 64 bits always fit.
-    if (isPcmFormat (reader->getFormatName()) && ! isReadableSampleSize (reader->bitsPerSample))
-        return impulseFailed();
-    const int64_t frames = std::min<int64_t> (reader->lengthInSamples, kMaxImportFrames);
-    const int channels = (int) std::min<unsigned int> (reader->numChannels, 2);
-    const double fileRate = reader->sampleRate;
+    const int64_t frames = std::min<int64_t> (reader.frames(), kMaxImportFrames);
+    const int channels = std::min (reader.channels(), 2);
+    const double fileRate = reader.sampleRate();
     const double rate = processor.spectrumFeed.publishedSampleRate.load();
-    if (frames < 1 || channels < 1 || ! (fileRate > 0.0) || ! std::isfinite (fileRate)
-        || ! (rate > 0.0) || ! std::isfinite (rate))
-        return impulseFailed();
+    if (! (rate > 0.0) || ! std::isfinite (rate))
+        return impulseFailed ("cannot be converted: the processor has no usable sample rate");
 
     juce::AudioBuffer<float> buffer (channels, (int) frames);
-    watch->sawShortRead = false;  // header parsing may read past the end legitimately
-    if (! reader->read (buffer.getArrayOfWritePointers(), channels, 0, (int) frames))
-        return impulseFailed();
-    if (isPcmFormat (reader->getFormatName()) && watch->sawShortRead)
-        return impulseFailed();
+    if (! reader.read (buffer.getArrayOfWritePointers(), channels, 0, (int) frames))
+        return impulseFailed (reader.problem());
     // A NaN or infinite sample is silence; left in, it would also wipe out the neighbours it is
     // interpolated with (0 × NaN is NaN).
     for (int c = 0; c < channels; ++c)
@@ -229,7 +111,7 @@ FileActionOutcome importImpulseResponse (Processor& processor, const juce::File&
     // Length at the current rate, cut to the engine's longest response.
     const double scaled = (double) frames * rate / fileRate;
     if (! (scaled >= 1.0))
-        return impulseFailed();
+        return impulseFailed ("is too short to give one sample at the current rate");
     const int n = scaled >= (double) kMaxImpulseSamples ? kMaxImpulseSamples : (int) scaled;
 
     std::vector<float> out ((size_t) n);
@@ -248,7 +130,7 @@ FileActionOutcome importImpulseResponse (Processor& processor, const juce::File&
         }
         out[(size_t) i] = std::isfinite (y) ? (float) (y / channels) : 0.0f;
         if (std::abs (out[(size_t) i]) > kMaxImpulseMagnitude)
-            return impulseFailed();
+            return impulseFailed ("has samples beyond 4.0 (+12 dBFS), more than a stored response may hold");
     }
 
     processor.installCabinetImpulse (std::move (out), rate, file.getFileName());

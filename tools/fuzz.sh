@@ -2,7 +2,7 @@
 # Runs the libFuzzer targets for a bounded time each, from the ASan + UBSan build that
 # tools/sanitize.sh asan makes (this script builds the targets if needed).
 #
-#   bash tools/fuzz.sh [seconds] [target...]     targets: state preset impulse (default: all)
+#   bash tools/fuzz.sh [seconds] [target...]     targets: state preset impulse audio_file (default: all)
 #
 # New interesting inputs collect in build-asan/fuzz-corpus/<target>; the seeds in
 # fuzz/corpus/<target> are only read. A failing input is written to build-asan/fuzz-artifacts/
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(state preset impulse)
+[ ${#targets[@]} -gt 0 ] || targets=(state preset impulse audio_file)
 build_dir=${TEV_SANITIZE_BUILD_DIR:-build-asan}
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
@@ -27,7 +27,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for target in "${targets[@]}"; do
     dict=fuzz/state.dict
-    [ "$target" = impulse ] && dict=fuzz/impulse.dict
+    [ "$target" = impulse ] || [ "$target" = audio_file ] && dict=fuzz/impulse.dict
     corpus="$build_dir/fuzz-corpus/$target"
     artifacts="$build_dir/fuzz-artifacts"
     mkdir -p "$corpus" "$artifacts"

@@ -13,6 +13,12 @@ struct Failure : std::runtime_error
     int exitCode;
 };
 
+// A render ended by SIGINT or SIGTERM; nothing is left behind.
+inline Failure interruption()
+{
+    return Failure ("interrupted; no output written");
+}
+
 inline Failure usageError (const std::string& message)
 {
     return Failure (message + " (see tev-render --help)", 2);

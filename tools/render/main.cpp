@@ -21,11 +21,12 @@ void onSignal (int)
     interrupted = 1;
 }
 
-// Ctrl-C ends the render between two blocks, so that the temporary output is cleaned up.
-void throwIfInterrupted()
+// SIGINT and SIGTERM only raise the flag (all a handler may safely do); the render asks for
+// it between blocks and the file reads between chunks, and unwinds, which removes the
+// temporary output.
+bool interruptRequested()
 {
-    if (interrupted != 0)
-        throw tevrender::Failure ("interrupted; no output written");
+    return interrupted != 0;
 }
 } // namespace
 
@@ -45,7 +46,7 @@ int main (int argc, char** argv)
             case tevrender::Command::version: std::cout << "tev-render " << TEV_VERSION << "\n"; break;
             case tevrender::Command::list: std::cout << tevrender::listModels (options.json); break;
             case tevrender::Command::describe: std::cout << tevrender::describeProduct (options.productId, options.json); break;
-            case tevrender::Command::render: std::cout << tevrender::runRender (options, throwIfInterrupted) << "\n"; break;
+            case tevrender::Command::render: std::cout << tevrender::runRender (options, interruptRequested) << "\n"; break;
         }
         std::cout.flush();
         return std::cout.good() ? 0 : 1;

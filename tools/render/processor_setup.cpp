@@ -33,16 +33,18 @@ void applyPreset (tev::Processor& processor, const juce::File& file)
     throw Failure ("preset " + quoted (file) + " is not a Tev preset for " + productText (processor.productId));
 }
 
-void applyImpulse (tev::Processor& processor, const juce::File& file)
+void applyImpulse (tev::Processor& processor, const juce::File& file, const std::function<bool()>& interrupted)
 {
     requireRegularFile (file, "impulse response");
-    const auto outcome = tev::importImpulseResponse (processor, file);
+    const auto outcome = tev::importImpulseResponse (processor, file, interrupted);
+    if (interrupted && interrupted())
+        throw interruption();
     if (outcome.failed)
-        throw Failure ("cannot use " + quoted (file) + " as impulse response: " + outcome.message.toStdString());
+        throw Failure ("cannot use " + quoted (file) + " as impulse response: it " + outcome.reason.toStdString());
 }
 } // namespace
 
-void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate)
+void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate, const std::function<bool()>& interrupted)
 {
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
@@ -53,7 +55,7 @@ void setUpProcessor (tev::Processor& processor, const Options& options, double s
     if (options.preset)
         applyPreset (processor, *options.preset);
     if (options.impulse)
-        applyImpulse (processor, *options.impulse);
+        applyImpulse (processor, *options.impulse, interrupted);
     applySettings (processor, options.settings);
     if (options.bypass)
         processor.parameterState.getParameter ("bypass")->setValueNotifyingHost (1.0f);

@@ -5,8 +5,12 @@
 #include "plugin/processor.h"
 #include "tools/render/options.h"
 
+#include <functional>
+
 namespace tevrender
 {
 // Throws Failure for an unusable preset or impulse response and for bad --set values.
-void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate);
+// `interrupted` (may be empty) is asked while the impulse response is read.
+void setUpProcessor (tev::Processor& processor, const Options& options, double sampleRate,
+                     const std::function<bool()>& interrupted = {});
 } // namespace tevrender

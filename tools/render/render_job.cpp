@@ -35,7 +35,7 @@ std::string secondsText (juce::int64 frames, double rate)
 }
 } // namespace
 
-std::string runRender (const Options& options, const std::function<void()>& checkInterrupt)
+std::string runRender (const Options& options, const std::function<bool()>& interrupted)
 {
     refuseOverwritingInputs (options.output, inputsOf (options));
     requireWritableOutputPath (options.output);
@@ -50,7 +50,7 @@ std::string runRender (const Options& options, const std::function<void()>& chec
     InputFunction input;
     if (options.input)
     {
-        file = std::make_unique<InputAudio> (*options.input);
+        file = std::make_unique<InputAudio> (*options.input, interrupted);
         rate = file->sampleRate();
         plan.bodyFrames = file->frames();
         input = [&file] (juce::AudioBuffer<float>& block, juce::int64 start, int count) { file->read (block, start, count); };
@@ -76,7 +76,7 @@ std::string runRender (const Options& options, const std::function<void()>& chec
     }
 
     tev::Processor processor (options.productId);
-    setUpProcessor (processor, options, rate);
+    setUpProcessor (processor, options, rate, interrupted);
     const double tailSeconds = options.tailSeconds.value_or (processor.getTailLengthSeconds());
     plan.tailFrames = (juce::int64) std::llround (tailSeconds * rate);
 
@@ -86,9 +86,12 @@ std::string runRender (const Options& options, const std::function<void()>& chec
         processor, plan, input, midi ? &*midi : nullptr,
         [&output] (const float* left, const float* right, int count) { output.write (left, right, count); },
         [&] (juce::int64 done, juce::int64 total) {
-            checkInterrupt();
+            if (interrupted())
+                throw interruption();
             bar.update (done, total);
         });
+    if (interrupted())
+        throw interruption();
     output.commit();
 
     const auto frames = output.framesWritten();

@@ -9,7 +9,8 @@
 
 namespace tevrender
 {
-// Throws Failure on any problem, leaving no output file behind. `checkInterrupt` runs after
-// every block and may throw to stop the render. Returns a one-line summary of what was written.
-std::string runRender (const Options& options, const std::function<void()>& checkInterrupt);
+// Throws Failure on any problem, leaving no output file behind. `interrupted` is asked after
+// every block and during every long read; once it answers true the render ends with
+// interruption(). Returns a one-line summary of what was written.
+std::string runRender (const Options& options, const std::function<bool()>& interrupted);
 } // namespace tevrender

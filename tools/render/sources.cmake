@@ -6,7 +6,6 @@ add_library(tev_render_core STATIC
     tools/render/parameter_settings.cpp
     tools/render/file_checks.cpp
     tools/render/input_audio.cpp
-    tools/render/flac_check.cpp
     tools/render/output_file.cpp
     tools/render/midi_schedule.cpp
     tools/render/demo_signal.cpp
