@@ -51,13 +51,26 @@ juce::String frequencyLabel (int f)
     return f < 1000 ? juce::String (f) : juce::String (f / 1000) + "k";
 }
 
-juce::GlyphArrangement leftAlignedLine (const juce::String& text, float height, juce::Rectangle<float> area)
+// `draw` rendered once into a transparent image of `width` x `height` units at `scale` pixels
+// per unit.
+template <typename Draw>
+juce::Image renderImage (float width, float height, float scale, Draw&& draw)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addCurtailedLineOfText (juce::Font (height), text, 0.0f, 0.0f, 1.0e6f, false);
-    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                          juce::Justification::centredLeft);
-    return glyphs;
+    const int pixelWidth = juce::roundToInt (width * scale), pixelHeight = juce::roundToInt (height * scale);
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return {};
+    juce::Image image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    draw (g);
+    return image;
+}
+
+// Draws an image made by renderImage with its top left corner at (x, y) units.
+void drawAt (juce::Graphics& g, const juce::Image& image, float x, float y, float scale)
+{
+    if (image.isValid())
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (x, y));
 }
 } // namespace
 
@@ -161,13 +174,6 @@ View::View (int id, const tev::ModelDescriptor& model, juce::AudioProcessorValue
     // Hann window 0.5 - 0.5 cos(2 pi n / 2047), not normalised: a full-scale sine reads 0 dB.
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), window.size(),
                                                               juce::dsp::WindowingFunction<float>::hann, false);
-
-    for (size_t k = 0; k < nodes.size(); ++k)
-    {
-        juce::GlyphArrangement number;
-        number.addFittedText (juce::Font (10.0f), juce::String ((int) k + 1), 0.0f, 0.0f, 14.0f, 14.0f, juce::Justification::centred, 1);
-        nodeNumberGlyphs.push_back (std::move (number));
-    }
 
     setName ("Interactive spectrum EQ");
     updateSpectrum();
@@ -412,16 +418,9 @@ void View::updateSpectrum()
             level = std::max (-100.0f, level - 1.5f);
 }
 
-void View::resized()
+void View::drawGrid (juce::Graphics& g, double fmax) const
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    captionGlyphs = leftAlignedLine (captionText (productId), 11.0f, { 14.0f, 5.0f, w - 28.0f, 18.0f });
-    helpGlyphs = leftAlignedLine (helpText (productId), 11.0f, { 12.0f, h - 19.0f, w - 24.0f, 16.0f });
-}
-
-void View::drawBackdrop (juce::Graphics& g, int width, int height, double fmax) const
-{
-    const auto w = (float) width, h = (float) height;
     const float plotHeight = h - 60.0f;
 
     g.setColour (kBackground);
@@ -448,8 +447,42 @@ void View::drawBackdrop (juce::Graphics& g, int width, int height, double fmax) 
         g.drawHorizontalLine (y, kMargin, w - kMargin);
         g.setColour (kLabel);
         g.drawText (juce::String (gains[i]), juce::Rectangle<int> (0, y - 7, 37, 14), juce::Justification::centredRight, false);
-        g.drawText (juce::String (analyserScale[i]), juce::Rectangle<int> (width - 38, y - 7, 35, 14), juce::Justification::centredLeft, false);
+        g.drawText (juce::String (analyserScale[i]), juce::Rectangle<int> (getWidth() - 38, y - 7, 35, 14), juce::Justification::centredLeft, false);
     }
+}
+
+void View::refreshPaintCache (float scale, double fmax)
+{
+    if (cache.width == getWidth() && cache.height == getHeight() && cache.scale == scale && cache.fmax == fmax)
+        return;
+    cache.width = getWidth();
+    cache.height = getHeight();
+    cache.scale = scale;
+    cache.fmax = fmax;
+    const auto w = (float) cache.width, h = (float) cache.height;
+
+    cache.grid = renderImage (w, h, scale, [this, fmax] (juce::Graphics& g) { drawGrid (g, fmax); });
+    const auto textLine = [scale] (const juce::String& text, float width, float height) {
+        return renderImage (width, height, scale, [&] (juce::Graphics& g) {
+            g.setColour (kCaption);
+            g.setFont (11.0f);
+            g.drawText (text, juce::Rectangle<float> (0.0f, 0.0f, width, height), juce::Justification::centredLeft, true);
+        });
+    };
+    cache.caption = textLine (captionText (productId), w - 28.0f, 18.0f);
+    cache.help = textLine (helpText (productId), w - 24.0f, 16.0f);
+
+    // Each node's disc and number, one unit of margin around the 14-unit disc.
+    cache.nodes.clear();
+    for (int k = 0; k < (int) nodes.size(); ++k)
+        cache.nodes.push_back (renderImage (16.0f, 16.0f, scale, [k] (juce::Graphics& g) {
+            const float hue = 0.155f * (float) k + 0.09f;
+            g.setColour (juce::Colour::fromHSV (hue - std::floor (hue), 0.65f, 0.98f, 1.0f));
+            g.fillEllipse (1.0f, 1.0f, 14.0f, 14.0f);
+            g.setColour (juce::Colours::black);
+            g.setFont (10.0f);
+            g.drawText (juce::String (k + 1), juce::Rectangle<int> (1, 1, 14, 14), juce::Justification::centred, false);
+        }));
 }
 
 void View::paint (juce::Graphics& g)
@@ -460,26 +493,9 @@ void View::paint (juce::Graphics& g)
     const double fs = sampleRate();
     const double fmax = maximumFrequency();
 
-    // The grid changes only with the size, the display scale and the axis end.
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (backdrop.isNull() || backdropWidth != width || backdropHeight != height || backdropScale != scale || backdropFmax != fmax)
-    {
-        backdropWidth = width;
-        backdropHeight = height;
-        backdropScale = scale;
-        backdropFmax = fmax;
-        backdrop = juce::Image();
-        const int pixelWidth = juce::roundToInt ((float) width * scale), pixelHeight = juce::roundToInt ((float) height * scale);
-        if (pixelWidth > 0 && pixelHeight > 0)
-        {
-            backdrop = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true);
-            juce::Graphics painter (backdrop);
-            painter.addTransform (juce::AffineTransform::scale (scale));
-            drawBackdrop (painter, width, height, fmax);
-        }
-    }
-    if (backdrop.isValid())
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
+    refreshPaintCache (scale, fmax);
+    drawAt (g, cache.grid, 0.0f, 0.0f, scale);
 
     if (plotWidth < 0.0f || plotHeight <= 0.0f)
         return;
@@ -521,26 +537,24 @@ void View::paint (juce::Graphics& g)
             else
                 curvePath.lineTo (x, y);
         }
+        juce::PathStrokeType (kPassWidths[pass]).createStrokedPath (curveOutline, curvePath, {}, scale);
         g.setColour (kPassColours[pass]);
-        g.strokePath (curvePath, juce::PathStrokeType (kPassWidths[pass]));
+        g.fillPath (curveOutline);
     }
 
+    // The discs go on whole units, where their numbers are centred.
     for (int k = 0; k < (int) nodes.size(); ++k)
     {
         const auto p = nodePosition (k, values);
-        g.setColour (juce::Colour::fromHSV (0.155f * (float) k + 0.09f - std::floor (0.155f * (float) k + 0.09f), 0.65f, 0.98f, 1.0f));
-        g.fillEllipse (p.x - 7.0f, p.y - 7.0f, 14.0f, 14.0f);
+        drawAt (g, cache.nodes[(size_t) k], (float) ((int) p.x - 8), (float) ((int) p.y - 8), scale);
         if (k == selectedNode)
         {
             g.setColour (juce::Colours::white);
             g.drawEllipse (p.x - 10.0f, p.y - 10.0f, 20.0f, 20.0f, 1.5f);
         }
-        g.setColour (juce::Colours::black);
-        nodeNumberGlyphs[(size_t) k].draw (g, juce::AffineTransform::translation ((float) ((int) p.x - 7), (float) ((int) p.y - 7)));
     }
 
-    g.setColour (kCaption);
-    captionGlyphs.draw (g);
-    helpGlyphs.draw (g);
+    drawAt (g, cache.caption, 14.0f, 5.0f, scale);
+    drawAt (g, cache.help, 12.0f, h - 19.0f, scale);
 }
 } // namespace tevspectrum

@@ -65,7 +65,6 @@ public:
     ~View() override;
 
     void paint (juce::Graphics& g) override;
-    void resized() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -102,7 +101,7 @@ private:
     void openGesture (int slot);
     void endGestures();
     void setPlain (int slot, float value);
-    void drawBackdrop (juce::Graphics& g, int width, int height, double fmax) const;
+    void drawGrid (juce::Graphics& g, double fmax) const;
 
     // In the order the view's data are described: the model, its parameters, the feed, the
     // analysed levels, the bands and the interaction state.
@@ -128,16 +127,22 @@ private:
     std::array<float, 2 * kFftSize> transform {};
     std::array<float, kBins> power {};
 
-    // Paint state kept between paints so that a steady paint allocates as little as JUCE lets
-    // it: the grid and its labels as an image (redrawn when the size, the display scale or the
-    // axis end changes), the texts as glyphs, and the paths reused.
-    juce::Image backdrop;
-    int backdropWidth = 0, backdropHeight = 0;
-    float backdropScale = 0.0f;
-    double backdropFmax = 0.0;
-    juce::GlyphArrangement captionGlyphs, helpGlyphs;
-    std::vector<juce::GlyphArrangement> nodeNumberGlyphs;
-    juce::Path analyserPath, curvePath;
+    // Paint state kept between paints, so that a steady paint allocates only what filling and
+    // stroking the analyser and the curves take inside JUCE: the grid with its labels, the two
+    // text lines and each node's disc with its number as images, made again only when the
+    // size, the display scale or the axis end changes; the paths (the curve's stroke outline
+    // too) keep their storage from one paint to the next.
+    struct PaintCache
+    {
+        juce::Image grid, caption, help;
+        std::vector<juce::Image> nodes;
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        double fmax = 0.0;
+    };
+    void refreshPaintCache (float scale, double fmax);
+    PaintCache cache;
+    juce::Path analyserPath, curvePath, curveOutline;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };
