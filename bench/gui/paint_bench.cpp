@@ -6,6 +6,7 @@
 #include "gui/editor.h"
 #include "gui/panel_texture.h"
 #include "gui/spectrum_view.h"
+#include "tests/reliability/realtime_watch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +15,23 @@
 
 namespace
 {
-struct Gui
+// JUCE's list of objects deleted at shutdown is a function-local static made when the first
+// such object registers (here, in the first paint), after the initialiser below; static
+// destruction would then free the list before the initialiser's shutdown walks it. One object
+// registered first makes the list outlive the initialiser. One initialiser for the whole binary.
+struct RegistryAnchor final : juce::DeletedAtShutdown
 {
-    juce::ScopedJuceInitialiser_GUI initialiser;
 };
+
+void initialiseGui()
+{
+    static const bool registryFirst = [] {
+        new RegistryAnchor(); // deleted by the shutdown it anchors
+        return true;
+    }();
+    static juce::ScopedJuceInitialiser_GUI initialiser;
+    juce::ignoreUnused (registryFirst);
+}
 
 void fillMeters (tev::Processor& processor)
 {
@@ -29,7 +43,7 @@ void fillMeters (tev::Processor& processor)
 
 void paintPlate (benchmark::State& state, bool knobsChanged)
 {
-    static Gui gui;
+    initialiseGui();
     tev::Processor processor (32);
     fillMeters (processor);
     tev::Editor editor (processor);
@@ -58,7 +72,7 @@ BENCHMARK (paintPlateEditorAllKnobsMoved)->Arg (1100)->Arg (1650)->Unit (benchma
 
 void openPlateEditor (benchmark::State& state)
 {
-    static Gui gui;
+    initialiseGui();
     tev::Processor processor (32);
     for (auto _ : state)
     {
@@ -103,7 +117,7 @@ void moveBands (tev::Processor& processor)
 
 void spectrumViewTick (benchmark::State& state)
 {
-    static Gui gui;
+    initialiseGui();
     const int productId = (int) state.range (0);
     tev::Processor processor (productId);
     moveBands (processor);
@@ -130,10 +144,27 @@ void spectrumViewTick (benchmark::State& state)
 }
 BENCHMARK (spectrumViewTick)->Arg (16)->Arg (17)->Arg (18)->Arg (11)->Unit (benchmark::kMillisecond);
 
-// The view's paint alone, and the whole equaliser editor with the view in it at 1100 wide.
+// Heap allocations and lock acquisitions of one more paint, as counters beside the time.
+void countOnePaint (benchmark::State& state, juce::Component& component, juce::Image& frame)
+{
+    if (! tevtest::RealtimeWatch::isAvailable())
+        return;
+    tevtest::RealtimeCounts counts;
+    {
+        tevtest::RealtimeWatch watch;
+        juce::Graphics g (frame);
+        component.paintEntireComponent (g, true);
+        counts = watch.counts();
+    }
+    state.counters["allocations"] = (double) counts.allocations;
+    state.counters["locks"] = (double) counts.locks;
+}
+
+// The view's paint alone, and the whole equaliser editor with the view in it at 1100 wide, each
+// with the allocations and locks of one paint.
 void spectrumViewPaint (benchmark::State& state)
 {
-    static Gui gui;
+    initialiseGui();
     tev::Processor processor (16);
     moveBands (processor);
     tevspectrum::View view (16, processor.descriptor, processor.parameterState, processor.spectrumFeed, processor.bandMeters);
@@ -148,12 +179,13 @@ void spectrumViewPaint (benchmark::State& state)
         view.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
+    countOnePaint (state, view, frame);
 }
 BENCHMARK (spectrumViewPaint)->Unit (benchmark::kMillisecond);
 
 void paintEqualiserEditor (benchmark::State& state)
 {
-    static Gui gui;
+    initialiseGui();
     tev::Processor processor (16);
     moveBands (processor);
     fillMeters (processor);
@@ -168,6 +200,7 @@ void paintEqualiserEditor (benchmark::State& state)
         editor.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
+    countOnePaint (state, editor, frame);
     state.SetLabel ((juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())).toStdString());
 }
 BENCHMARK (paintEqualiserEditor)->Unit (benchmark::kMillisecond);
