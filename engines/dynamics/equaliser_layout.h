@@ -41,7 +41,7 @@ inline float mosaicQ (float gainDb) noexcept
 
 // The chain of equaliser id for its sanitised parameters p, in processing order; count 0 for
 // other ids. Tidal Bells gives its four bells with the gains bellGainsDb (the dynamic band
-// gains; its detectors filter the input beside the chain and are not part of it). Axis Tint
+// gains, 0 dB when null; its detectors filter the input beside the chain and are not part of it). Axis Tint
 // gives its mid chain (low shelf, high shelf) then its side chain, which it runs on mid and
 // side rather than left and right.
 inline EqualiserLayout equaliserLayout (int productId, const float* p, const float* bellGainsDb) noexcept
@@ -90,7 +90,7 @@ inline EqualiserLayout equaliserLayout (int productId, const float* p, const flo
             break;
         case 17: // Tidal Bells
             for (std::size_t k = 0; k < kTidalFrequencies.size(); ++k)
-                add (S::Peak, p[4] * kTidalFrequencies[k], p[5], bellGainsDb[k]);
+                add (S::Peak, p[4] * kTidalFrequencies[k], p[5], bellGainsDb != nullptr ? bellGainsDb[k] : 0.0f);
             e.mix = p[7] * 0.01f;
             break;
         case 18: // Axis Tint: mid, then side
