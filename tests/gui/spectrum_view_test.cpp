@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -277,6 +278,48 @@ TEST (SpectrumRate, ARateChangedBetweenTicksMovesTheAxisTheNodesAndTheBins)
     const auto atLowerRate = snapshot (*view);
     EXPECT_FALSE (tevtest::identical (atHigherRate, atLowerRate));
     EXPECT_TRUE (tevtest::sameRgb (atLowerRate.getPixelAt (948, 60), kBackground)); // the 20 kHz line went
+}
+
+TEST (SpectrumBadInput, NonFiniteValuesOddRatesTinySizesAndTwiceTheScaleStayDrawable)
+{
+    tev::Processor processor (15);
+    auto view = makeView (processor);
+
+    // A non-finite raw value is drawn as the engine uses it: the default; one out of range at
+    // its bound.
+    processor.parameterState.getRawParameterValue ("frequency")->store (std::numeric_limits<float>::quiet_NaN());
+    processor.parameterState.getRawParameterValue ("gain2")->store (1.0e9f);
+    EXPECT_FLOAT_EQ (view->nodePosition (0).x, view->xOfFrequency (60.0));
+    EXPECT_FLOAT_EQ (view->nodePosition (1).y, view->yOfGain (18.0));
+    snapshot (*view);
+
+    // Rates the processor never publishes still give a finite axis.
+    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), 1.0e300 })
+    {
+        processor.spectrumFeed.publishedSampleRate = rate;
+        EXPECT_TRUE (std::isfinite (view->maximumFrequency())) << rate;
+        EXPECT_TRUE (std::isfinite (view->nodePosition (5).x)) << rate;
+        snapshot (*view);
+    }
+    processor.spectrumFeed.publishedSampleRate = 48000.0;
+
+    // Twice the display scale: the grid images are made again at that scale, lines in place.
+    const auto sharp = view->createComponentSnapshot (view->getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (sharp.getWidth(), 1980);
+    EXPECT_GT (tevtest::brightness (sharp.getPixelAt (2 * 948, 120)), tevtest::brightness (kBackground) + 20.0f);
+    EXPECT_TRUE (tevtest::sameRgb (sharp.getPixelAt (2 * 948 - 6, 120), kBackground));
+
+    // A view too small for a plot paints its background and writes nothing when dragged.
+    view->setBounds (0, 0, 60, 40);
+    snapshot (*view);
+    HostLog host;
+    processor.addListener (&host);
+    view->mouseDown (mouseAt (*view, { 30.0f, 20.0f }, { 30.0f, 20.0f }));
+    view->mouseDrag (mouseAt (*view, { 10.0f, 5.0f }, { 30.0f, 20.0f }));
+    view->mouseUp (mouseAt (*view, { 10.0f, 5.0f }, { 30.0f, 20.0f }));
+    processor.removeListener (&host);
+    for (const int index : host.changed)
+        ADD_FAILURE() << "parameter " << index << " written";
 }
 
 // The brightest row of the curve in column x, which the nodes leave free.
