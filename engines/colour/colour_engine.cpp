@@ -34,7 +34,11 @@ ColourEngine::ColourEngine (int productId) : id (productId)
     tev::describeColourModel (productId, d);
     parameters = d.parameterCount;
     for (int n = 0; n < std::min<int> (parameters, static_cast<int> (defaults.size())); ++n)
+    {
         defaults[static_cast<std::size_t> (n)] = d.parameters[n].defaultValue;
+        minimums[static_cast<std::size_t> (n)] = d.parameters[n].minimum;
+        maximums[static_cast<std::size_t> (n)] = d.parameters[n].maximum;
+    }
 }
 
 void ColourEngine::prepare (double sampleRate)
@@ -127,13 +131,15 @@ void ColourEngine::setImpulseResponse (const std::vector<float>& response)
 
 void ColourEngine::processFrame (float& left, float& right, const float* values) noexcept
 {
-    // Values are used as they come; only a non-finite one falls back to the default, so that a
-    // single broken automation value cannot leave a filter state NaN for good.
+    // The block loop hands raw automation over unclamped: a host's 1e30 in the mix or a NaN in
+    // a cut-off would otherwise blow the output up or leave a state NaN for good. Values inside
+    // the ranges pass unchanged.
     std::array<float, 8> p {};
     for (int n = 0; n < std::min<int> (parameters, static_cast<int> (p.size())); ++n)
     {
+        const auto k = static_cast<std::size_t> (n);
         const float v = values[n];
-        p[static_cast<std::size_t> (n)] = std::isfinite (v) ? v : defaults[static_cast<std::size_t> (n)];
+        p[k] = std::isfinite (v) ? std::clamp (v, minimums[k], maximums[k]) : defaults[k];
     }
 
     const float x[2] = { sanitised (left), sanitised (right) };
@@ -172,8 +178,8 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
         default: break;
     }
 
-    // Out-of-range values can overflow a model's states (a drive of 1000 dB): start again from
-    // silence rather than carry inf or NaN into every later frame.
+    // A response handed over with NaN or huge taps can make the wet pair non-finite: start again
+    // from silence rather than carry inf or NaN in the filter states into every later frame.
     if (! std::isfinite (wet[0] + wet[1])) [[unlikely]]
     {
         resetModelStates();

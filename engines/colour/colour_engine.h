@@ -28,8 +28,9 @@ public:
     // cabinet while no response is stored. Allocates.
     void prepare (double sampleRate);
 
-    // parameters: the model's plain values, used as they come (a non-finite one counts as its
-    // default). Not null.
+    // parameters: the model's plain values. Values inside the catalog ranges are used as they
+    // come; a value outside is held at the range's end, a non-finite one counts as the default.
+    // Not null.
     void processFrame (float& left, float& right, const float* parameters) noexcept;
 
     int latencySamples() const noexcept { return latency; }
@@ -81,7 +82,7 @@ private:
 
     int id;
     int parameters = 0;
-    std::array<float, 8> defaults {};
+    std::array<float, 8> defaults {}, minimums {}, maximums {};
     double fs = 48000.0;
     bool prepared = false;
     int latency = 0;
