@@ -321,6 +321,14 @@ void InstrumentEngine::deriveFromParameters() noexcept
             frame.family0 = static_cast<int> (p[5]) > 0 ? 1 : 0;
             frame.familyBlend = p[5] - static_cast<float> (frame.family0);
             break;
+        case 59:
+            // The fades restart from their direct values under the new decay.
+            for (int k = 0; k < 4; ++k)
+                frame.fadeStep[k] = exponential (-(1.8 * k + 1.0) / (static_cast<double> (p[2]) * rate));
+            frame.fadeStep[4] = exponential (-6.0 / rate);
+            for (auto& v : voices)
+                v.fadesCountdown = 0;
+            break;
         case 60:
             for (std::size_t j = 0; j < 9; ++j)
             {
@@ -485,12 +493,12 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
             case 55: out = subtractiveVoice (v, f); break;
             case 56: out = leadVoice (v, f); break;
             case 57:
+            case 59:
                 // Rendered two at a time below.
                 pending[pendingCount] = index;
                 pendingFrequency[pendingCount++] = f;
                 continue;
             case 58: out = wavetableVoice (v, f); break;
-            case 59: out = tineVoice (v, f); break;
             case 60: out = organVoice (v); break;
             case 62: out = dropBassVoice (v, f); break;
             default: break;
@@ -500,25 +508,24 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
 
     if (pendingCount > 0)
     {
-        VoiceOutput out[kVoiceCount + 1];
+        const auto renderPair = id == 57 ? &InstrumentEngine::fmVoicePair : &InstrumentEngine::tineVoicePair;
+        VoiceOutput out[kVoiceCount];
         for (int k = 0; k < pendingCount; k += 2)
         {
             Voice& first = voices[static_cast<std::size_t> (pending[k])];
+            VoiceOutput pair[2];
             if (k + 1 < pendingCount)
             {
-                VoiceOutput pair[2];
-                fmVoicePair (first, pendingFrequency[k], voices[static_cast<std::size_t> (pending[k + 1])], pendingFrequency[k + 1], pair);
-                out[k] = pair[0];
+                (this->*renderPair) (first, pendingFrequency[k], voices[static_cast<std::size_t> (pending[k + 1])], pendingFrequency[k + 1], pair);
                 out[k + 1] = pair[1];
             }
             else
             {
                 // An odd voice out runs beside a scratch copy of itself.
                 Voice scratch = first;
-                VoiceOutput pair[2];
-                fmVoicePair (first, pendingFrequency[k], scratch, pendingFrequency[k], pair);
-                out[k] = pair[0];
+                (this->*renderPair) (first, pendingFrequency[k], scratch, pendingFrequency[k], pair);
             }
+            out[k] = pair[0];
         }
         for (int k = 0; k < pendingCount; ++k)
             mix (voices[static_cast<std::size_t> (pending[k])], out[k]);

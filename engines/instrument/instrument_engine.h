@@ -39,6 +39,10 @@ public:
         float filterState2 = 0.0f;
         float noiseFilter = 0.0f;
         double phase[6] {};
+        // Model 59: the four mode decays and the bark's fade at this frame, stepped by a
+        // factor per frame and evaluated afresh every 64 frames (0: evaluate now).
+        double fades[5] {};
+        int32_t fadesCountdown = 0;
     };
 
     explicit InstrumentEngine (int productId);
@@ -98,8 +102,10 @@ private:
         float familyBlend = 0.0f;
         int table0 = 0;
         float tableBlend = 0.0f;
-        // 59: tremolo gain; 60: drawbar gains and the rotary pan gains.
+        // 59: tremolo gain and the per-frame factors of the mode fades; 60: drawbar gains and
+        // the rotary pan gains.
         float tremolo = 1.0f;
+        double fadeStep[5] {};
         std::array<float, 9> drawbarGain {};
         float panLeft = 0.70710677f;
         float panRight = 0.70710677f;
@@ -129,7 +135,7 @@ private:
     VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
     void fmVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency, VoiceOutput (&out)[2]) noexcept; // 57
     VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
-    VoiceOutput tineVoice (Voice& v, double f) noexcept;          // 59
+    void tineVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency, VoiceOutput (&out)[2]) noexcept; // 59
     VoiceOutput organVoice (Voice& v) noexcept;                   // 60
     float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
     void buildWavetables() noexcept;

@@ -9,43 +9,69 @@ namespace tevsuite
 {
 using namespace voiceparts;
 
-InstrumentEngine::VoiceOutput InstrumentEngine::tineVoice (Voice& v, double f) noexcept
+void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency,
+                                       VoiceOutput (&out)[2]) noexcept
 {
+    // Two voices side by side, mode by mode, so that their sines and exponentials overlap; lane
+    // by lane the arithmetic is exactly that of one voice.
     const float* p = params.data();
     const float tone = p[5], tine = p[6], inharmonic = p[7], drive = p[10];
     const double decay = p[2];
     constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double limit = 0.45 * rate;
+    Voice* v[2] = { &first, &second };
+    const double f[2] = { firstFrequency, secondFrequency };
 
-    float sum = 0.0f;
-    // The bark: the fundamental's phase driven by the second mode, stronger with velocity,
-    // fading with a 1/6 s time constant.
-    const float bark = static_cast<float> (oscillatorSine (v.phase[1]));
+    // Mode k fades as exp(-(1.8 k + 1) t / decay) (higher modes die faster), the bark as
+    // exp(-6 t). Stepping them frame by frame stays within 1e-14 of the direct values between
+    // the evaluations every 64 frames.
+    for (int l = 0; l < 2; ++l)
+    {
+        Voice& voice = *v[l];
+        if (voice.fadesCountdown <= 0)
+        {
+            for (int k = 0; k < 4; ++k)
+                voice.fades[k] = exponential (((1.8 * k + 1.0) * -voice.time) / decay);
+            voice.fades[4] = exponential (-6.0 * voice.time);
+            voice.fadesCountdown = 64;
+        }
+    }
+
+    float sum[2] = { 0.0f, 0.0f };
+    // The bark: the fundamental's phase driven by the second mode (before it advances),
+    // stronger with velocity, fading with a 1/6 s time constant.
+    float bark[2];
+    for (int l = 0; l < 2; ++l)
+        bark[l] = (tine * v[l]->velocity) * 2.0f * static_cast<float> (oscillatorSine (v[l]->phase[1]))
+                  * static_cast<float> (v[l]->fades[4]);
     for (int k = 0; k < 4; ++k)
     {
         const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
-        const double fk = static_cast<double> (stretch) * (ratios[k] * f);
-        if (fk < limit)
+        // Higher modes are weaker and die faster.
+        const float amplitude = k == 0 ? 1.0f : (tine * tone) / static_cast<float> (k + 1);
+        for (int l = 0; l < 2; ++l)
         {
-            // Higher modes die faster.
-            const float modeDecay = static_cast<float> (exponential (((1.8 * k + 1.0) * -v.time) / decay));
-            if (k == 0)
+            const double fk = static_cast<double> (stretch) * (ratios[k] * f[l]);
+            if (fk < limit)
             {
-                const float fm = (tine * v.velocity) * 2.0f * bark * static_cast<float> (exponential (-6.0 * v.time));
-                sum += sine (angleOf (v.phase[0]) + fm) * modeDecay;
+                const float modeDecay = static_cast<float> (v[l]->fades[k]);
+                if (k == 0)
+                    sum[l] += sine (angleOf (v[l]->phase[0]) + bark[l]) * modeDecay;
+                else
+                    sum[l] += sine (angleOf (v[l]->phase[k])) * amplitude * modeDecay;
             }
-            else
-            {
-                const float amplitude = (tine * tone) / static_cast<float> (k + 1);
-                sum += sine (angleOf (v.phase[k])) * amplitude * modeDecay;
-            }
+            advance (v[l]->phase[k], std::min (fk, limit) / rate);
         }
-        advance (v.phase[k], std::min (fk, limit) / rate);
     }
 
-    const float y = softClip ((drive + 1.0f) * sum);
-    const float s = frame.tremolo * (y / (drive * 0.5f + 1.0f));
-    return { s, (static_cast<float> (v.note - 60) * 0.25f) / 60.0f };
+    for (int l = 0; l < 2; ++l)
+    {
+        for (int k = 0; k < 5; ++k)
+            v[l]->fades[k] *= frame.fadeStep[k];
+        --v[l]->fadesCountdown;
+        const float y = softClip ((drive + 1.0f) * sum[l]);
+        out[l] = { frame.tremolo * (y / (drive * 0.5f + 1.0f)), (static_cast<float> (v[l]->note - 60) * 0.25f) / 60.0f };
+    }
 }
 
 void InstrumentEngine::fillWheelSteps() noexcept
