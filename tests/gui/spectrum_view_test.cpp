@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -320,6 +323,50 @@ TEST (SpectrumBadInput, NonFiniteValuesOddRatesTinySizesAndTwiceTheScaleStayDraw
     processor.removeListener (&host);
     for (const int index : host.changed)
         ADD_FAILURE() << "parameter " << index << " written";
+}
+
+// The view as the only consumer of the queue while an audio thread fills it as fast as it can:
+// every tick takes its eight frames, the levels stay within what a signal can read, and the
+// nodes keep writing parameters that the audio thread reads.
+TEST (SpectrumThreads, TheViewConsumesWhileTheAudioThreadProduces)
+{
+    tev::Processor processor (16);
+    processor.prepareToPlay (48000.0, 512);
+    auto view = makeView (processor);
+    std::atomic<bool> stop { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (16);
+        while (! stop.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            processor.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    for (int tick = 0; tick < 150; ++tick)
+    {
+        while (blocks.load() < 4 * (tick + 1))
+            std::this_thread::yield();
+        view->timerCallback();
+        for (const float level : view->levels())
+            ASSERT_TRUE (level >= -100.0f && level <= 10.0f) << level;
+        if (tick % 10 == 0)
+        {
+            const auto node = view->nodePosition (tick / 10 % 12);
+            drag (*view, node, node.translated (0.0f, tick % 20 == 0 ? -20.0f : 20.0f));
+            snapshot (*view);
+        }
+    }
+    stop = true;
+    audio.join();
+    EXPECT_LE (pending (processor.spectrumFeed), tev::SpectrumFeed::kCapacity);
+    EXPECT_GT (*std::max_element (view->levels().begin(), view->levels().end()), -30.0f);
 }
 
 // The brightest row of the curve in column x, which the nodes leave free.
