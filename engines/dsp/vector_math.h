@@ -74,23 +74,24 @@ inline Float4 exp4 (Float4 y) noexcept
     return p * reinterpret_cast<Float4> ((k + 127) << 23);
 }
 
-// tanh: its odd series to x^17 below |x| = 0.55 (no cancellation near 0; truncation below
-// 3e-9), 1 - 2 / (e^2|x| + 1) from there, where the result is at least 0.5.
+// tanh |x| = m / (m + 2) with m = e^2|x| - 1, and m = 2^k (e^r - 1) + (2^k - 1) from the
+// reduced argument, e^r - 1 by its series to r^7 without the leading 1 (relative error below
+// 2e-8): no cancellation near 0, one path for every x. From |x| = 20 the result is 1.
 inline Float4 tanh4 (Float4 x) noexcept
 {
-    const Float4 a = absolute (x);
-    const Float4 z = x * x;
-    const Float4 z2 = z * z;
-    const Float4 z4 = z2 * z2;
-    const Float4 s01 = -0.333333333f + z * 0.133333333f;
-    const Float4 s23 = -0.0539682540f + z * 0.0218694885f;
-    const Float4 s45 = -0.00886323553f + z * 0.00359212804f;
-    const Float4 s67 = -0.00145583439f + z * 0.000590027441f;
-    const Float4 s = (s01 + z2 * s23) + z4 * (s45 + z2 * s67);
-    const Float4 series = x + x * (z * s);
-    const Float4 e = exp4 (minimum (a + a, splat (40.0f)));
-    const Float4 far = withSignOf (1.0f - 2.0f / (e + 1.0f), x);
-    return select (a < 0.55f, series, far);
+    const Float4 y = minimum (absolute (x) * 2.0f, splat (40.0f));
+    const Int4 k = __builtin_convertvector (y * 1.44269504f + 0.5f, Int4);
+    const Float4 kf = __builtin_convertvector (k, Float4);
+    const Float4 r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
+    const Float4 r2 = r * r;
+    const Float4 r4 = r2 * r2;
+    const Float4 c01 = 1.0f + r * 0.5f;
+    const Float4 c23 = (1.0f / 6.0f) + r * (1.0f / 24.0f);
+    const Float4 c45 = (1.0f / 120.0f) + r * (1.0f / 720.0f);
+    const Float4 inner = (c01 + r2 * c23) + r4 * (c45 + r2 * (1.0f / 5040.0f));
+    const Float4 twoToK = reinterpret_cast<Float4> ((k + 127) << 23);
+    const Float4 m = twoToK * (r * inner) + (twoToK - 1.0f);
+    return withSignOf (m / (m + 2.0f), x);
 }
 
 // atan: |x| above 1 through pi/2 - atan (1/|x|), above tan (pi/8) through
