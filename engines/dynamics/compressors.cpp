@@ -86,13 +86,14 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             followers[0] = follow (followers[0], (l * l + r * r) * 0.5f, p[4], p[2]);
             const float rms = std::sqrt (followers[0]);
             // The slow level lengthens the recovery as the programme gets louder.
-            followers[1] = followStep (followers[1], rms, followerCoefficient (rms > followers[1] ? 100.0 : 3.0 * p[2], rate));
+            followers[1] = followStep (followers[1], rms, coefficientFor (rms > followers[1] ? 100.0 : 3.0 * p[2]));
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
             const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
             const float target = kneeReduction (level, p[1], (1.0f - mu) * 3.75f + 1.25f, 12.0f);
-            const double smoothingTime = target > followers[2] ? static_cast<double> (p[4]) : (1.0 + followers[1]) * p[2];
-            followers[2] = followStep (followers[2], target, followerCoefficient (smoothingTime, rate));
+            // The recovery time moves with the slow level on every frame: computed afresh.
+            const float smoothingCoefficient = target > followers[2] ? coefficientFor (p[4]) : followerCoefficient ((1.0 + followers[1]) * p[2], rate);
+            followers[2] = followStep (followers[2], target, smoothingCoefficient);
             const float gain = decibelGain (-followers[2]);
             const double k = 1.0 + 3.0 * static_cast<double> (p[5]);
             const float uL = l * gain, uR = r * gain;
@@ -119,8 +120,8 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
         case 10:
         {
             // Three complementary bands: low + mid + high gives the input back.
-            const float lowCoefficient = static_cast<float> (1.0 - std::exp (-kTwoPi * p[0] / rate));
-            const float highCoefficient = static_cast<float> (1.0 - std::exp (-kTwoPi * p[1] / rate));
+            const float lowCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[0] / rate));
+            const float highCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[1] / rate));
             float bands[2][3];
             const float x[2] = { xL, xR };
             for (int c = 0; c < 2; ++c)

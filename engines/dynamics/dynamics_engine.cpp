@@ -98,10 +98,20 @@ float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noe
     return static_cast<float> (-std::expm1 (-1.0 / (sampleRate * t * 0.001)));
 }
 
-float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) const noexcept
+float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) noexcept
 {
     const float timeMs = target > value ? attackMs : releaseMs;
-    return followStep (value, target, followerCoefficient (timeMs, rate), flush);
+    return followStep (value, target, coefficientFor (timeMs), flush);
+}
+
+float DynamicsEngine::coefficientFor (double timeMs) noexcept
+{
+    for (const CoefficientSlot& slot : coefficientSlots)
+        if (slot.timeMs == timeMs && slot.sampleRate == rate)
+            return slot.coefficient;
+    CoefficientSlot& slot = coefficientSlots[nextCoefficientSlot++ % coefficientSlots.size()];
+    slot = { timeMs, rate, followerCoefficient (timeMs, rate) };
+    return slot.coefficient;
 }
 
 float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept

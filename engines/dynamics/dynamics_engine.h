@@ -100,7 +100,7 @@ private:
     void clearSignalState() noexcept;
 
     // Attack time when the target exceeds the value, release otherwise; flushed unless told not.
-    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) const noexcept;
+    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) noexcept;
 
     // Designs both sections of a band with the same arguments at the engine's rate, then
     // filters left through the left section and right through the right one.
@@ -189,5 +189,17 @@ private:
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     // An equaliser's output gain and mix fraction, derived with its designs.
     float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
+
+    // Compressors, shaper, gate, de-esser, limiter and ladder: followerCoefficient at the
+    // engine's rate for the last few steady times asked for (fixed times and parameters), so
+    // that they cost no exponential per frame. A time that changes every frame does not come here.
+    float coefficientFor (double timeMs) noexcept;
+    struct CoefficientSlot
+    {
+        double timeMs = -1.0, sampleRate = 0.0;
+        float coefficient = 0.0f;
+    };
+    std::array<CoefficientSlot, 8> coefficientSlots {};
+    uint32_t nextCoefficientSlot = 0;
 };
 } // namespace tevsuite

@@ -110,7 +110,7 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
 
     if (id == 20)
     {
-        const float position = p[0] + p[1] + static_cast<float> (std::sin (oscillatorPhase)) * p[3];
+        const float position = p[0] + p[1] + static_cast<float> (sinCycle (oscillatorPhase / kTwoPi)) * p[3];
         int a = 0, b = 1;
         float t = 0.0f;
         if (position > 4.0f)

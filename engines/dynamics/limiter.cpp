@@ -74,7 +74,7 @@ void DynamicsEngine::limiterFrame (const float* p, float xL, float xR, float inp
     if (gainState > target)
         gainState = target;
     else
-        gainState = followStep (gainState, target, followerCoefficient (p[2], rate), false);
+        gainState = followStep (gainState, target, coefficientFor (p[2]), false);
 
     // The input gain meets the limiter gain first, so a huge sample under a gain of 0 gives 0
     // rather than infinity times 0.

@@ -54,7 +54,7 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
                 if (depth > 0.0f)
                     target = decibelGain (-std::min (depth, p[1]));
             }
-            gainState = followStep (gainState, target, followerCoefficient (target > gainState ? p[4] : p[3], rate), false);
+            gainState = followStep (gainState, target, coefficientFor (target > gainState ? p[4] : p[3]), false);
             return { xL * gainState, xR * gainState, p[7] * 0.01f, -levelDb (gainState) };
         }
         case 8:
