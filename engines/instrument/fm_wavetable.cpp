@@ -11,25 +11,31 @@ namespace tevsuite
 {
 using namespace voiceparts;
 
-void InstrumentEngine::fmVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency,
-                                     VoiceOutput (&out)[2]) noexcept
+template <int Lanes>
+void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
 {
-    // Two voices side by side: each voice's operators form one long chain of sines, so two
-    // independent chains interleaved keep the processor busy. Lane by lane the arithmetic is
-    // exactly that of one voice.
+    // Voices side by side: each voice's operators form one long chain of sines, so independent
+    // chains interleaved keep the processor busy. Lane by lane the arithmetic is exactly that
+    // of one voice.
     const float* p = params.data();
     const float feedback = p[12], algorithm = p[13];
     const bool pairs = algorithm != 0.0f;
-    Voice* v[2] = { &first, &second };
-    const double f[2] = { firstFrequency, secondFrequency };
 
     // The modulation indices fall from full to "modsustain" with time constant "moddecay".
-    float i2[2], i3[2], i4[2];
-    double step[2][4];
-    for (int l = 0; l < 2; ++l)
+    float i2[Lanes], i3[Lanes], i4[Lanes];
+    double step[Lanes][4];
+    for (int l = 0; l < Lanes; ++l)
     {
-        const float modEnvelope = static_cast<float> (
-            (1.0 - static_cast<double> (p[15])) * exponential (-v[l]->time / static_cast<double> (p[14])) + static_cast<double> (p[15]));
+        // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
+        Voice& voice = *v[l];
+        if (voice.fadesCountdown <= 0)
+        {
+            voice.fades[0] = exponential (-voice.time / static_cast<double> (p[14]));
+            voice.fadesCountdown = 64;
+        }
+        const float modEnvelope = static_cast<float> ((1.0 - static_cast<double> (p[15])) * voice.fades[0] + static_cast<double> (p[15]));
+        voice.fades[0] *= frame.fadeStep[0];
+        --voice.fadesCountdown;
         i2[l] = p[9] * modEnvelope;
         i3[l] = p[10] * modEnvelope;
         i4[l] = p[11] * modEnvelope;
@@ -40,18 +46,18 @@ void InstrumentEngine::fmVoicePair (Voice& first, double firstFrequency, Voice& 
 
     // One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm
     // leans towards the pairs, operator 1 driven by an unmodulated operator 2; then half a step.
-    float op4[2], op3[2], op1[2], result[2][2];
+    float op4[Lanes], op3[Lanes], op1[Lanes], result[2][Lanes];
     auto subStep = [&] (int sub) {
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < Lanes; ++l)
             op4[l] = sine (angleOf (v[l]->phase[3]) + feedback * (sub == 0 ? v[l]->feedback : op4[l]));
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < Lanes; ++l)
             op3[l] = sine (angleOf (v[l]->phase[2]) + op4[l] * i4[l]);
-        float op2[2];
-        for (int l = 0; l < 2; ++l)
+        float op2[Lanes];
+        for (int l = 0; l < Lanes; ++l)
             op2[l] = sine (i3[l] * op3[l] + angleOf (v[l]->phase[1]));
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < Lanes; ++l)
             op1[l] = sine (op2[l] * i2[l] + angleOf (v[l]->phase[0]));
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < Lanes; ++l)
         {
             result[sub][l] = op1[l];
             if (pairs)
@@ -66,12 +72,16 @@ void InstrumentEngine::fmVoicePair (Voice& first, double firstFrequency, Voice& 
     };
     subStep (0);
     subStep (1);
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < Lanes; ++l)
     {
         v[l]->feedback = op4[l];
         out[l] = { result[1][l] * 0.5f + result[0][l] * 0.5f, 0.0f };
     }
 }
+
+template void InstrumentEngine::fmVoices<1> (Voice* const (&)[1], const double (&)[1], VoiceOutput (&)[1]) noexcept;
+template void InstrumentEngine::fmVoices<2> (Voice* const (&)[2], const double (&)[2], VoiceOutput (&)[2]) noexcept;
+template void InstrumentEngine::fmVoices<4> (Voice* const (&)[4], const double (&)[4], VoiceOutput (&)[4]) noexcept;
 
 void InstrumentEngine::buildWavetables() noexcept
 {

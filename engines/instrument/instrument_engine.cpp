@@ -321,6 +321,11 @@ void InstrumentEngine::deriveFromParameters() noexcept
             frame.family0 = static_cast<int> (p[5]) > 0 ? 1 : 0;
             frame.familyBlend = p[5] - static_cast<float> (frame.family0);
             break;
+        case 57:
+            frame.fadeStep[0] = exponential (-1.0 / (static_cast<double> (p[14]) * rate));
+            for (auto& v : voices)
+                v.fadesCountdown = 0;
+            break;
         case 59:
             // The fades restart from their direct values under the new decay.
             for (int k = 0; k < 4; ++k)
@@ -353,6 +358,25 @@ void InstrumentEngine::deriveFromParameters() noexcept
         default:
             break;
     }
+}
+
+template <int Lanes>
+void InstrumentEngine::renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept
+{
+    Voice* v[Lanes];
+    double f[Lanes];
+    VoiceOutput lanes[Lanes];
+    for (int l = 0; l < Lanes; ++l)
+    {
+        v[l] = &voices[static_cast<std::size_t> (indices[l])];
+        f[l] = frequencies[l];
+    }
+    if (id == 57)
+        fmVoices<Lanes> (v, f, lanes);
+    else
+        tineVoices<Lanes> (v, f, lanes);
+    for (int l = 0; l < Lanes; ++l)
+        out[l] = lanes[l];
 }
 
 void InstrumentEngine::processFrame (float& left, float& right, const float* parameters) noexcept
@@ -508,25 +532,15 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
 
     if (pendingCount > 0)
     {
-        const auto renderPair = id == 57 ? &InstrumentEngine::fmVoicePair : &InstrumentEngine::tineVoicePair;
+        // Four voices at a time, the rest two and one at a time.
         VoiceOutput out[kVoiceCount];
-        for (int k = 0; k < pendingCount; k += 2)
-        {
-            Voice& first = voices[static_cast<std::size_t> (pending[k])];
-            VoiceOutput pair[2];
-            if (k + 1 < pendingCount)
-            {
-                (this->*renderPair) (first, pendingFrequency[k], voices[static_cast<std::size_t> (pending[k + 1])], pendingFrequency[k + 1], pair);
-                out[k + 1] = pair[1];
-            }
-            else
-            {
-                // An odd voice out runs beside a scratch copy of itself.
-                Voice scratch = first;
-                (this->*renderPair) (first, pendingFrequency[k], scratch, pendingFrequency[k], pair);
-            }
-            out[k] = pair[0];
-        }
+        int k = 0;
+        for (; k + 4 <= pendingCount; k += 4)
+            renderLanes<4> (pending + k, pendingFrequency + k, out + k);
+        for (; k + 2 <= pendingCount; k += 2)
+            renderLanes<2> (pending + k, pendingFrequency + k, out + k);
+        if (k < pendingCount)
+            renderLanes<1> (pending + k, pendingFrequency + k, out + k);
         for (int k = 0; k < pendingCount; ++k)
             mix (voices[static_cast<std::size_t> (pending[k])], out[k]);
     }

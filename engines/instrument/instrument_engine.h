@@ -39,8 +39,9 @@ public:
         float filterState2 = 0.0f;
         float noiseFilter = 0.0f;
         double phase[6] {};
-        // Model 59: the four mode decays and the bark's fade at this frame, stepped by a
-        // factor per frame and evaluated afresh every 64 frames (0: evaluate now).
+        // Exponential fades at this frame (57: the modulator's, 59: the four modes' and the
+        // bark's), stepped by a factor per frame and evaluated afresh every 64 frames and
+        // after a parameter change (countdown 0: evaluate now).
         double fades[5] {};
         int32_t fadesCountdown = 0;
     };
@@ -102,8 +103,8 @@ private:
         float familyBlend = 0.0f;
         int table0 = 0;
         float tableBlend = 0.0f;
-        // 59: tremolo gain and the per-frame factors of the mode fades; 60: drawbar gains and
-        // the rotary pan gains.
+        // 57 and 59: per-frame factors of the voices' fades; 59: tremolo gain; 60: drawbar
+        // gains and the rotary pan gains.
         float tremolo = 1.0f;
         double fadeStep[5] {};
         std::array<float, 9> drawbarGain {};
@@ -133,9 +134,14 @@ private:
     VoiceOutput subtractiveVoice (Voice& v, double f) noexcept;   // 55
     VoiceOutput leadVoice (Voice& v, double f) noexcept;          // 56
     VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
-    void fmVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency, VoiceOutput (&out)[2]) noexcept; // 57
+    // 57 and 59 render several voices at once (1, 2 or 4 lanes).
+    template <int Lanes>
+    void fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept;
     VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
-    void tineVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency, VoiceOutput (&out)[2]) noexcept; // 59
+    template <int Lanes>
+    void tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept;
+    template <int Lanes>
+    void renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept;
     VoiceOutput organVoice (Voice& v) noexcept;                   // 60
     float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
     void buildWavetables() noexcept;

@@ -9,23 +9,21 @@ namespace tevsuite
 {
 using namespace voiceparts;
 
-void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice& second, double secondFrequency,
-                                       VoiceOutput (&out)[2]) noexcept
+template <int Lanes>
+void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
 {
-    // Two voices side by side, mode by mode, so that their sines and exponentials overlap; lane
-    // by lane the arithmetic is exactly that of one voice.
+    // Voices side by side, mode by mode, so that their sines overlap; lane by lane the
+    // arithmetic is exactly that of one voice.
     const float* p = params.data();
     const float tone = p[5], tine = p[6], inharmonic = p[7], drive = p[10];
     const double decay = p[2];
     constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double limit = 0.45 * rate;
-    Voice* v[2] = { &first, &second };
-    const double f[2] = { firstFrequency, secondFrequency };
 
     // Mode k fades as exp(-(1.8 k + 1) t / decay) (higher modes die faster), the bark as
     // exp(-6 t). Stepping them frame by frame stays within 1e-14 of the direct values between
     // the evaluations every 64 frames.
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < Lanes; ++l)
     {
         Voice& voice = *v[l];
         if (voice.fadesCountdown <= 0)
@@ -37,11 +35,11 @@ void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice
         }
     }
 
-    float sum[2] = { 0.0f, 0.0f };
+    float sum[Lanes] {};
     // The bark: the fundamental's phase driven by the second mode (before it advances),
     // stronger with velocity, fading with a 1/6 s time constant.
-    float bark[2];
-    for (int l = 0; l < 2; ++l)
+    float bark[Lanes];
+    for (int l = 0; l < Lanes; ++l)
         bark[l] = (tine * v[l]->velocity) * 2.0f * static_cast<float> (oscillatorSine (v[l]->phase[1]))
                   * static_cast<float> (v[l]->fades[4]);
     for (int k = 0; k < 4; ++k)
@@ -49,7 +47,7 @@ void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice
         const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
         // Higher modes are weaker and die faster.
         const float amplitude = k == 0 ? 1.0f : (tine * tone) / static_cast<float> (k + 1);
-        for (int l = 0; l < 2; ++l)
+        for (int l = 0; l < Lanes; ++l)
         {
             const double fk = static_cast<double> (stretch) * (ratios[k] * f[l]);
             if (fk < limit)
@@ -64,7 +62,7 @@ void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice
         }
     }
 
-    for (int l = 0; l < 2; ++l)
+    for (int l = 0; l < Lanes; ++l)
     {
         for (int k = 0; k < 5; ++k)
             v[l]->fades[k] *= frame.fadeStep[k];
@@ -73,6 +71,10 @@ void InstrumentEngine::tineVoicePair (Voice& first, double firstFrequency, Voice
         out[l] = { frame.tremolo * (y / (drive * 0.5f + 1.0f)), (static_cast<float> (v[l]->note - 60) * 0.25f) / 60.0f };
     }
 }
+
+template void InstrumentEngine::tineVoices<1> (Voice* const (&)[1], const double (&)[1], VoiceOutput (&)[1]) noexcept;
+template void InstrumentEngine::tineVoices<2> (Voice* const (&)[2], const double (&)[2], VoiceOutput (&)[2]) noexcept;
+template void InstrumentEngine::tineVoices<4> (Voice* const (&)[4], const double (&)[4], VoiceOutput (&)[4]) noexcept;
 
 void InstrumentEngine::fillWheelSteps() noexcept
 {
