@@ -48,6 +48,9 @@ void Processor::prepareToPlay (double newSampleRate, int)
     for (int n = 0; n < descriptor.parameterCount; ++n)
         currentValues[(size_t) n] = parameterValues[(size_t) n]->load();
 
+    // A run of no frames only tells whether the engine has a run path.
+    engineRunsFrames = engine->processRun (nullptr, nullptr, 0, currentValues.data(), 0);
+
     smoothingCoefficient = (float) (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
     wetGain = bypassValue->load() > 0.5f ? 0.0f : 1.0f;
 
@@ -171,25 +174,9 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     int nextEventFrame = (isInstrument && midiEvent != midiEnd) ? (*midiEvent).samplePosition : INT_MAX;
 
     float inPeak = 0.0f, outPeak = 0.0f;
-    for (int i = 0; i < frames; ++i)
+    // One frame's parameter smoothing.
+    const auto smoothParameters = [&]
     {
-        while (i >= nextEventFrame)
-        {
-            // Every event handled has at most three bytes. A longer one (system exclusive) is
-            // ignored without building a MidiMessage, which would allocate for it.
-            if ((*midiEvent).numBytes <= 3)
-            {
-                const auto message = (*midiEvent).getMessage();
-                handleMidiEvent (message);
-                // The on-screen keyboard shows the host's notes (the editor's timer takes them).
-                if (message.isNoteOnOrOff()
-                    || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
-                    keyboardNotes.hostNote (message);
-            }
-            ++midiEvent;
-            nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
-        }
-
         if (! settled)
         {
             for (int n = 0; n < parameterCount; ++n)
@@ -200,7 +187,10 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 currentValues[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
             }
         }
-
+    };
+    // Everything after the engine for frame i: dry ring, crossfade, guards, feeds and peaks.
+    const auto finishFrame = [&] (int i, float wetL, float wetR)
+    {
         const float inL = left[i];
         const float inR = right != nullptr ? right[i] : inL;
 
@@ -217,9 +207,6 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         }
 
         inPeak = std::max (inPeak, std::max (std::abs (inL), std::abs (inR)));
-
-        float wetL = inL, wetR = inR;
-        engine->processFrame (wetL, wetR, currentValues.data());
 
         // The crossfade ends exactly on its target: where the float smoother's step rounds away
         // (a little short of 1), the weight takes the target itself. The weighted sum then gives
@@ -258,6 +245,62 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
         dryWriteIndex = r;
         outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+    };
+
+    if (engineRunsFrames && ! framesOnly && ! isInstrument)
+    {
+        // The engine renders runs of frames: the same smoothing frame by frame (each frame's
+        // values in a row of their own while they move), the engine over the run, then the same
+        // crossfade, guards and feeds frame by frame.
+        for (int start = 0; start < frames; start += kRunFrames)
+        {
+            const int count = std::min (kRunFrames, frames - start);
+            std::array<float, kRunFrames> runLeft, runRight;
+            for (int j = 0; j < count; ++j)
+            {
+                smoothParameters();
+                if (! settled)
+                    std::copy_n (currentValues.begin(), parameterCount, runParameters.begin() + j * kMaxParameters);
+                runLeft[(size_t) j] = left[start + j];
+                runRight[(size_t) j] = right != nullptr ? right[start + j] : runLeft[(size_t) j];
+            }
+            const float* rows = settled ? currentValues.data() : runParameters.data();
+            const int stride = settled ? 0 : kMaxParameters;
+            if (! engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
+                for (int j = 0; j < count; ++j)
+                    engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
+            for (int j = 0; j < count; ++j)
+                finishFrame (start + j, runLeft[(size_t) j], runRight[(size_t) j]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            while (i >= nextEventFrame)
+            {
+                // Every event handled has at most three bytes. A longer one (system exclusive) is
+                // ignored without building a MidiMessage, which would allocate for it.
+                if ((*midiEvent).numBytes <= 3)
+                {
+                    const auto message = (*midiEvent).getMessage();
+                    handleMidiEvent (message);
+                    // The on-screen keyboard shows the host's notes (the editor's timer takes them).
+                    if (message.isNoteOnOrOff()
+                        || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
+                        keyboardNotes.hostNote (message);
+                }
+                ++midiEvent;
+                nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
+            }
+
+            smoothParameters();
+
+            float wetL = left[i];
+            float wetR = right != nullptr ? right[i] : wetL;
+            engine->processFrame (wetL, wetR, currentValues.data());
+            finishFrame (i, wetL, wetR);
+        }
     }
 
     inputPeak.exchange (inPeak);

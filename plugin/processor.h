@@ -166,11 +166,20 @@ public:
 
     Engine& getEngine() noexcept { return *engine; }
 
+    // For tests: every frame through processFrame, even where the engine renders runs of frames
+    // (the path the run path is checked against).
+    bool framesOnly = false;
+
 private:
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypass);
     void handleMidiEvent (const juce::MidiMessage& message);
 
     std::unique_ptr<Engine> engine;
+    // Whether the engine renders runs of frames (asked at prepare); the block loop then hands it
+    // up to kRunFrames frames at once, with one row of parameter values per frame while they move.
+    static constexpr int kRunFrames = 128;
+    bool engineRunsFrames = false;
+    std::array<float, kRunFrames * kMaxParameters> runParameters {};
     std::array<std::atomic<float>*, kMaxParameters> parameterValues {};
     std::array<float, kMaxParameters> currentValues {};
     std::atomic<float>* bypassValue = nullptr;

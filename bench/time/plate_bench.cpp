@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,60 @@ void BM_PlateMovingParameters (benchmark::State& state)
     reportPerFrame (state, 48000.0);
 }
 BENCHMARK (BM_PlateMovingParameters);
+
+// The run path as the block loop drives it: blocks of `block` frames (second argument) of the
+// same noise through processRun, parameters at the defaults held for the block (stride 0) or
+// handed frame by frame (held rows, stride 32: the smoothing settled short of its target).
+// One second first, so the tails and the lines are in use.
+void plateRuns (benchmark::State& state, double rate, int block, bool rows, float modulation = 0.2f)
+{
+    ScopedFlushToZero ftz;
+    tevsuite::TimeEngine engine (32);
+    engine.prepare (rate);
+    auto p = defaultsOf (32);
+    p[4] = modulation;
+    std::vector<float> perFrame (static_cast<std::size_t> (block) * tev::kMaxParameters);
+    for (int j = 0; j < block; ++j)
+        std::copy (p.begin(), p.end(), perFrame.begin() + j * tev::kMaxParameters);
+    const std::vector<float> in = noiseBlock (1u);
+    std::vector<float> left (kFrames), right (kFrames);
+    const auto renderNoise = [&] {
+        for (int n = 0; n < kFrames; ++n)
+        {
+            left[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n)];
+            right[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n + 1)];
+        }
+        for (int start = 0; start < kFrames; start += block)
+            engine.processRun (left.data() + start, right.data() + start, std::min (block, kFrames - start),
+                               rows ? perFrame.data() : p.data(), rows ? tev::kMaxParameters : 0);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    };
+    for (int k = 0; k < 10; ++k)
+        renderNoise();
+    for (auto _ : state)
+        renderNoise();
+    reportPerFrame (state, rate);
+}
+
+void BM_PlateRuns (benchmark::State& state)
+{
+    plateRuns (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)), false);
+}
+BENCHMARK (BM_PlateRuns)->Args ({ 48000, 512 })->Args ({ 48000, 64 })->Args ({ 48000, 4800 })->Args ({ 44100, 512 })->Args ({ 192000, 512 });
+
+void BM_PlateRunsHeldRows (benchmark::State& state)
+{
+    plateRuns (state, 48000.0, 512, true);
+}
+BENCHMARK (BM_PlateRunsHeldRows);
+
+// Modulation 0 (the default is 0.2): the tank reads are fixed, read like the other taps.
+void BM_PlateRunsUnmodulated (benchmark::State& state)
+{
+    plateRuns (state, 48000.0, 512, false, 0.0f);
+}
+BENCHMARK (BM_PlateRunsUnmodulated);
 
 // The same engine behind the virtual Engine interface the processor calls.
 void BM_PlateThroughAdapter (benchmark::State& state)

@@ -1,0 +1,272 @@
+// The block loop over the plate's run path against the same loop frame by frame: the same
+// output floats, meters and scope, bit for bit, whatever the rate, block size, signal,
+// automation, bypass or bad input.
+
+#include "plugin/processor.h"
+#include "tests/plugin/juce_environment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using tev::Processor;
+
+namespace
+{
+enum class Input
+{
+    noise,
+    impulses,   // a click every 5001 frames, alternating sides
+    loudBurst,  // 0.25 s of noise at +20 dB, then silence
+    nonFinite   // noise with NaN and infinities scattered in
+};
+
+enum class Control
+{
+    held,       // the defaults throughout
+    jumping,    // every parameter jumps to a new value (some beyond the range) every block
+    nonFinite,  // NaN or infinite raw values in some blocks, finite ones in between
+    bypass      // bypass switched every few blocks, and some blocks bypassed by the host
+};
+
+struct Scenario
+{
+    std::string name;
+    double rate;
+    std::vector<int> blocks;  // cycled
+    Input input;
+    Control control;
+    int channels;
+    double seconds;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct Noise
+{
+    uint32_t state;
+    float next()
+    {
+        state = state * 22695477u + 1u;
+        return static_cast<float> (state >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    }
+};
+
+float inputSample (Input input, int n, int channel, double rate, Noise& noise)
+{
+    switch (input)
+    {
+        case Input::noise: return noise.next();
+        case Input::impulses: return (n % 5001 == 0 && (n / 5001) % 2 == channel) ? 1.0f : 0.0f;
+        case Input::loudBurst: return n < static_cast<int> (rate / 4) ? noise.next() * 10.0f : 0.0f;
+        case Input::nonFinite:
+        {
+            const float x = noise.next();
+            if (n % 997 == 0)
+                return channel == 0 ? kNaN : kInf;
+            return n % 1499 == 0 ? -kInf : x;
+        }
+    }
+    return 0.0f;
+}
+
+// The same raw values into both processors, as the host would hand them.
+void setControls (Control control, int block, Processor& a, Processor& b, Noise& noise)
+{
+    const auto& d = a.descriptor;
+    for (int n = 0; n < d.parameterCount; ++n)
+    {
+        const auto& slot = d.parameters[n];
+        float value = slot.defaultValue;
+        if (control == Control::jumping)
+            value = slot.minimum + (slot.maximum - slot.minimum) * (noise.next() * 0.6f + 0.5f);
+        else if (control == Control::nonFinite)
+        {
+            const float u = noise.next();
+            value = block % 3 != 1 ? slot.defaultValue : u < -0.5f ? kNaN : u < 0.0f ? -kInf : u < 0.5f ? kInf : slot.maximum;
+        }
+        a.parameterState.getRawParameterValue (slot.id)->store (value);
+        b.parameterState.getRawParameterValue (slot.id)->store (value);
+    }
+    if (control == Control::bypass)
+    {
+        const float bypass = (block / 3) % 2 == 1 ? 1.0f : 0.0f;
+        a.parameterState.getRawParameterValue ("bypass")->store (bypass);
+        b.parameterState.getRawParameterValue ("bypass")->store (bypass);
+    }
+}
+
+// Empty when both processors gave the same floats, meters and scope throughout.
+std::string compareBlockLoops (const Scenario& s)
+{
+    Processor byFrame (32), byRun (32);
+    byFrame.framesOnly = true;
+    int largest = 0;
+    for (int b : s.blocks)
+        largest = std::max (largest, b);
+    byFrame.prepareToPlay (s.rate, largest);
+    byRun.prepareToPlay (s.rate, largest);
+
+    const int frames = static_cast<int> (s.rate * s.seconds);
+    Noise input { 5u }, controls { 9u };
+    juce::MidiBuffer midi;
+    std::size_t blockIndex = 0;
+    for (int start = 0; start < frames; ++blockIndex)
+    {
+        const int length = std::min (s.blocks[blockIndex % s.blocks.size()], frames - start);
+        juce::AudioBuffer<float> a (s.channels, length), b (s.channels, length);
+        for (int i = 0; i < length; ++i)
+            for (int c = 0; c < s.channels; ++c)
+                a.setSample (c, i, inputSample (s.input, start + i, c, s.rate, input));
+        b.makeCopyOf (a);
+        setControls (s.control, static_cast<int> (blockIndex), byFrame, byRun, controls);
+        if (s.control == Control::bypass && blockIndex % 7 == 5)
+        {
+            byFrame.processBlockBypassed (a, midi);
+            byRun.processBlockBypassed (b, midi);
+        }
+        else
+        {
+            byFrame.processBlock (a, midi);
+            byRun.processBlock (b, midi);
+        }
+        for (int c = 0; c < s.channels; ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), static_cast<std::size_t> (length) * sizeof (float)) != 0)
+                for (int i = 0; i < length; ++i)
+                    if (std::bit_cast<uint32_t> (a.getSample (c, i)) != std::bit_cast<uint32_t> (b.getSample (c, i)))
+                        return "channel " + std::to_string (c) + " frame " + std::to_string (start + i) + ": "
+                               + juce::String (a.getSample (c, i), 9).toStdString() + " frame by frame, "
+                               + juce::String (b.getSample (c, i), 9).toStdString() + " by runs";
+        if (std::bit_cast<uint32_t> (byFrame.inputPeak.load()) != std::bit_cast<uint32_t> (byRun.inputPeak.load())
+            || std::bit_cast<uint32_t> (byFrame.outputPeak.load()) != std::bit_cast<uint32_t> (byRun.outputPeak.load()))
+            return "peaks differ after the block at frame " + std::to_string (start);
+        start += length;
+    }
+    if (byFrame.copyScope() != byRun.copyScope() || byFrame.scopeWrite.load() != byRun.scopeWrite.load())
+        return "scopes differ";
+    return {};
+}
+} // namespace
+
+TEST (BlockLoopRuns, PlateMatchesFrameByFrameAtEveryRateAndBlockSize)
+{
+    const std::vector<std::vector<int>> blockPatterns = { { 1 }, { 7 }, { 512 }, { 4096 }, { 37, 129, 1000, 3, 250 } };
+    for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+        for (const auto& blocks : blockPatterns)
+        {
+            const Scenario s { "noise, parameters jumping every block", rate, blocks, Input::noise, Control::jumping, 2, 0.5 };
+            const std::string failure = compareBlockLoops (s);
+            EXPECT_TRUE (failure.empty()) << s.name << " at " << rate << " Hz, first block " << blocks[0] << ": " << failure;
+        }
+}
+
+TEST (BlockLoopRuns, PlateMatchesFrameByFrameForEverySignalControlAndLayout)
+{
+    const std::vector<Scenario> scenarios = {
+        { "defaults", 48000.0, { 512 }, Input::noise, Control::held, 2, 1.0 },
+        { "impulses", 44100.0, { 512 }, Input::impulses, Control::held, 2, 1.0 },
+        { "impulses, parameters jumping", 96000.0, { 4096 }, Input::impulses, Control::jumping, 2, 0.5 },
+        { "loud burst, then silence", 48000.0, { 512, 7 }, Input::loudBurst, Control::held, 2, 3.0 },
+        { "loud burst, then silence, jumping", 192000.0, { 4096 }, Input::loudBurst, Control::jumping, 2, 1.0 },
+        { "non-finite input", 48000.0, { 512, 33 }, Input::nonFinite, Control::jumping, 2, 0.5 },
+        { "non-finite parameters", 48000.0, { 512, 100 }, Input::noise, Control::nonFinite, 2, 0.5 },
+        { "bypass switching, host bypass", 48000.0, { 512, 4096, 7 }, Input::noise, Control::bypass, 2, 1.0 },
+        { "mono", 44100.0, { 512 }, Input::noise, Control::jumping, 1, 0.5 },
+        { "mono, non-finite input", 96000.0, { 1000 }, Input::nonFinite, Control::nonFinite, 1, 0.5 },
+    };
+    for (const Scenario& s : scenarios)
+    {
+        const std::string failure = compareBlockLoops (s);
+        EXPECT_TRUE (failure.empty()) << s.name << " at " << s.rate << " Hz: " << failure;
+    }
+}
+
+namespace
+{
+// A small stateful engine with both paths: the block loop must hand it runs of at most 128
+// frames, the settled parameters at stride 0 and moving ones row by row.
+class RunEngine final : public tev::Engine
+{
+public:
+    int runs = 0;
+    int longestRun = 0;
+    long framesInRuns = 0;
+    std::vector<int> strides;
+
+    void prepare (double) override { state = 0.0f; }
+    void processFrame (float& l, float& r, const float* p) override
+    {
+        state = state + (l - state) * 0.25f;
+        l = state * p[0];
+        r = r * p[6] + p[1];
+    }
+    bool processRun (float* left, float* right, int frames, const float* p, int stride) override
+    {
+        if (frames == 0)
+            return true;
+        ++runs;
+        longestRun = std::max (longestRun, frames);
+        framesInRuns += frames;
+        if (strides.empty() || strides.back() != stride)
+            strides.push_back (stride);
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], p + j * stride);
+        return true;
+    }
+    float bandMeter (int) override { return 0.0f; }
+    int latencySamples() override { return 0; }
+    float gainReduction() override { return 0.0f; }
+    void noteOn (int, float) override {}
+    void noteOff (int) override {}
+    void allNotesOff() override {}
+    void setPitchBend (float) override {}
+    void setImpulseResponse (const std::vector<float>&) override {}
+
+private:
+    float state = 0.0f;
+};
+} // namespace
+
+TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
+{
+    auto ownedByFrame = std::make_unique<RunEngine>();
+    auto ownedByRun = std::make_unique<RunEngine>();
+    RunEngine* frameEngine = ownedByFrame.get();
+    RunEngine* runEngine = ownedByRun.get();
+    Processor byFrame (32, std::move (ownedByFrame)), byRun (32, std::move (ownedByRun));
+    byFrame.framesOnly = true;
+    byFrame.prepareToPlay (48000.0, 1000);
+    byRun.prepareToPlay (48000.0, 1000);
+    Noise noise { 3u };
+    juce::MidiBuffer midi;
+    long total = 0;
+    for (int block = 0; block < 6; ++block)
+    {
+        // Settled for two blocks, then decay and width start to glide.
+        if (block == 2)
+            for (Processor* p : { &byFrame, &byRun })
+            {
+                p->parameterState.getRawParameterValue ("decay")->store (9.0f);
+                p->parameterState.getRawParameterValue ("mix")->store (0.9f);
+            }
+        juce::AudioBuffer<float> a (2, 1000), b (2, 1000);
+        for (int i = 0; i < 1000; ++i)
+            for (int c = 0; c < 2; ++c)
+                a.setSample (c, i, noise.next());
+        b.makeCopyOf (a);
+        byFrame.processBlock (a, midi);
+        byRun.processBlock (b, midi);
+        total += 1000;
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), 1000 * sizeof (float)), 0) << "block " << block;
+    }
+    EXPECT_EQ (frameEngine->runs, 0);
+    EXPECT_EQ (runEngine->framesInRuns, total);
+    EXPECT_EQ (runEngine->longestRun, 128);
+    EXPECT_EQ (runEngine->runs, 6 * 8);  // 7 runs of 128 and one of 104 per block
+    EXPECT_EQ (runEngine->strides, (std::vector<int> { 0, tev::kMaxParameters }));
+}
