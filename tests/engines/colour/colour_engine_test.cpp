@@ -11,18 +11,6 @@
 using namespace colourtest;
 using tevsuite::ColourEngine;
 
-namespace
-{
-int expectedLatency (int id, double fs)
-{
-    if (id == 21 || id == 23)
-        return (int) (0.004 * fs);
-    if (id == 50 || id == 51)
-        return (int) (0.03 * fs);
-    return 0;
-}
-} // namespace
-
 TEST (ColourFrame, LatenciesFollowTheRate)
 {
     const std::pair<int, int> at441[] = { { 21, 176 }, { 23, 176 }, { 50, 1323 }, { 51, 1323 }, { 22, 0 }, { 53, 0 } };

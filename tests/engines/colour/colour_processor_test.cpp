@@ -8,6 +8,7 @@
 #include "tests/engines/colour/colour_test_support.h"
 #include "tests/plugin/juce_environment.h"
 #include "tests/plugin/scratch_directory.h"
+#include "tools/render/render_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +47,6 @@ Stereo process (tev::Processor& p, int frames, int block, int offset = 0)
     return out;
 }
 
-int expectedLatency (int id, double fs)
-{
-    if (id == 21 || id == 23)
-        return (int) (0.004 * fs);
-    if (id == 50 || id == 51)
-        return (int) (0.03 * fs);
-    return 0;
-}
 
 const std::vector<float>& installedImpulse (tev::Processor& p)
 {
@@ -138,6 +131,34 @@ TEST (ColourProcessor, BypassAndMixZeroAreTheAlignedInput)
                 ASSERT_FLOAT_EQ (out.right[(size_t) i], r) << id << (bypass ? " bypassed" : " mix 0") << " frame " << i;
             }
         }
+}
+
+// The renderer takes the reported latency off the start: at mix 0 its output is the input.
+TEST (ColourProcessor, RendererCompensatesTheLatency)
+{
+    for (int id : { 21, 23, 50, 51 })
+    {
+        tev::Processor p (id);
+        setParameter (p, "mix", 0.0f);
+        p.setRateAndBufferSizeDetails (48000.0, 512);
+        p.prepareToPlay (48000.0, 512);
+        tevrender::RenderPlan plan;
+        plan.bodyFrames = 6000;
+        plan.tailFrames = 0;
+        std::vector<float> rendered;
+        tevrender::renderBlocks (
+            p, plan,
+            [] (juce::AudioBuffer<float>& block, juce::int64 start, int count) {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < count; ++i)
+                        block.setSample (c, i, noiseAt (c, (int) start + i));
+            },
+            nullptr, [&] (const float* left, const float*, int count) { rendered.insert (rendered.end(), left, left + count); },
+            [] (juce::int64, juce::int64) {});
+        ASSERT_GE (rendered.size(), 6000u) << id;
+        for (int i = 0; i < 6000; ++i)
+            ASSERT_FLOAT_EQ (rendered[(size_t) i], noiseAt (0, i)) << id << " frame " << i;
+    }
 }
 
 // The cabinet convolves with the response imported from a WAV file, with the same response

@@ -18,6 +18,16 @@ constexpr std::array<int, 16> kColourIds { 21, 22, 23, 24, 25, 26, 27, 28, 29, 3
 
 using Parameters = std::array<float, tev::kMaxParameters>;
 
+// Tape models report 4 ms, pitch models 30 ms, truncated to whole samples; the others none.
+inline int expectedLatency (int id, double fs)
+{
+    if (id == 21 || id == 23)
+        return (int) (0.004 * fs);
+    if (id == 50 || id == 51)
+        return (int) (0.03 * fs);
+    return 0;
+}
+
 inline Parameters defaultsOf (int id)
 {
     tev::ModelDescriptor d {};

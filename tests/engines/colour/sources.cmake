@@ -11,5 +11,5 @@ target_link_libraries(colour_tests PRIVATE tev_dsp)
 
 if(TEV_BUILD_PLUGIN)
     tev_add_test(colour_processor_tests engines/colour/colour_processor_test.cpp)
-    target_link_libraries(colour_processor_tests PRIVATE tev_plugin)
+    target_link_libraries(colour_processor_tests PRIVATE tev_plugin tev_render_core)
 endif()
