@@ -125,6 +125,9 @@ public:
         }
     }
 
+    // The n samples (index = write position) and the guard after them, a copy of sample 0.
+    const float* samples() const noexcept { return buffer.data(); }
+
     int size() const noexcept { return n; }
     int writeIndex() const noexcept { return w; }
     std::size_t allocatedBytes() const noexcept { return buffer.capacity() * sizeof (float); }

@@ -7,7 +7,11 @@
 #include "engines/dsp/frame_runs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tevsuite
 {
@@ -35,6 +39,16 @@ inline double nextPhase (double phase, double step) noexcept
         next -= 1.0;
     return next;
 }
+
+#if defined(__SSE2__)
+// The float whose comparison stands for the flush's test in double: for a float x,
+// (double) x < 1e-25 exactly when x < flushBelow().
+inline float flushBelow() noexcept
+{
+    const float t = static_cast<float> (kFlushThreshold);
+    return static_cast<double> (t) < kFlushThreshold ? std::nextafter (t, 1.0f) : t;
+}
+#endif
 
 // A run shorter than this is handed to processFrame frame by frame.
 constexpr int kShortestRun = 8;
@@ -267,6 +281,63 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
     {
         const DelayLine& tank0 = lines[4];
         const DelayLine& tank1 = lines[5];
+#if defined(__SSE2__)
+        // Both tanks at once, tank 0 in lane 0 and tank 1 in lane 1 of each register: the
+        // delays, read positions, interpolations and one-poles of the frame-by-frame path,
+        // operation for operation (the delay's clamp, the wrap by the length and the flush).
+        const __m128d centre = _mm_set_pd (0.093 * rate, 0.079 * rate);
+        const __m128d lowest = _mm_set1_pd (1.0);
+        const __m128d longest = _mm_set_pd (static_cast<double> (tank1.size() - 2), static_cast<double> (tank0.size() - 2));
+        const __m128d lengths = _mm_set_pd (static_cast<double> (tank1.size()), static_cast<double> (tank0.size()));
+        const __m128d depthPair = _mm_set1_pd (depth), milli = _mm_set1_pd (0.001), fsPair = _mm_set1_pd (rate);
+        const __m128 coefficient = _mm_set1_ps (c);
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        const __m128 tiny = _mm_set1_ps (flushBelow());
+        __m128d writeAt = _mm_set_pd (static_cast<double> (tank1.writeIndex()), static_cast<double> (tank0.writeIndex()));
+        __m128 state = _mm_set_ps (0.0f, 0.0f, state1, state0);
+        const float* samples0 = tank0.samples();
+        const float* samples1 = tank1.samples();
+        for (int j = 0; j < count; ++j)
+        {
+            // The sine drives tank 0, the cosine tank 1 (depth x cosine is cosine x depth).
+            const __m128d swing = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set_pd (plate.lfo.cosine, plate.lfo.sine), depthPair), milli), fsPair);
+            const __m128d d = _mm_min_pd (_mm_max_pd (_mm_add_pd (centre, swing), lowest), longest);
+            __m128d pos = _mm_sub_pd (writeAt, d);
+            pos = _mm_add_pd (pos, _mm_and_pd (_mm_cmplt_pd (pos, _mm_setzero_pd()), lengths));
+            __m128 r;
+            if (_mm_movemask_pd (_mm_cmpge_pd (pos, lengths)) != 0) [[unlikely]]
+            {
+                const int32_t at0 = static_cast<int32_t> (_mm_cvtsd_f64 (writeAt));
+                const int32_t at1 = static_cast<int32_t> (_mm_cvtsd_f64 (_mm_unpackhi_pd (writeAt, writeAt)));
+                r = _mm_set_ps (0.0f, 0.0f, tank1.readAt (tank1.locateFrom (at1, _mm_cvtsd_f64 (_mm_unpackhi_pd (d, d)))),
+                                tank0.readAt (tank0.locateFrom (at0, _mm_cvtsd_f64 (d))));
+            }
+            else
+            {
+                const __m128i index = _mm_cvttpd_epi32 (pos);
+                const __m128 frac = _mm_cvtpd_ps (_mm_sub_pd (pos, _mm_cvtepi32_pd (index)));
+                const float* p0 = samples0 + _mm_cvtsi128_si32 (index);
+                const float* p1 = samples1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+                const __m128 here = _mm_unpacklo_ps (_mm_load_ss (p0), _mm_load_ss (p1));
+                const __m128 next = _mm_unpacklo_ps (_mm_load_ss (p0 + 1), _mm_load_ss (p1 + 1));
+                r = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), frac));
+            }
+            state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (r, state), coefficient));
+            const __m128 flushed = _mm_cmplt_ps (_mm_and_ps (state, magnitude), tiny);
+            if ((_mm_movemask_ps (flushed) & 3) != 0) [[unlikely]]
+                state = _mm_andnot_ps (flushed, state);
+            _mm_store_ss (s0 + j, state);
+            _mm_store_ss (s1 + j, _mm_shuffle_ps (state, state, 1));
+
+            writeAt = _mm_add_pd (writeAt, lowest);
+            writeAt = _mm_sub_pd (writeAt, _mm_and_pd (_mm_cmpge_pd (writeAt, lengths), lengths));
+            phaseA = phase;
+            phase = nextPhase (phase, step);
+            plate.lfo.advance (phase);
+        }
+        state0 = _mm_cvtss_f32 (state);
+        state1 = _mm_cvtss_f32 (_mm_shuffle_ps (state, state, 1));
+#else
         int32_t at0 = tank0.writeIndex(), at1 = tank1.writeIndex();
         for (int j = 0; j < count; ++j)
         {
@@ -282,6 +353,7 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
             phase = nextPhase (phase, step);
             plate.lfo.advance (phase);
         }
+#endif
     }
     filters[0] = state0;
     filters[1] = state1;
