@@ -44,6 +44,7 @@ void DynamicsEngine::prepare (double sampleRate)
     parametersUnchanged = false;
     equaliserOutputGain = 1.0f;
     equaliserMix = 1.0f;
+    bellThresholdMemo.reset();
     bellAttack = followerCoefficient (5.0, rate);
     bellRelease = followerCoefficient (100.0, rate);
 

@@ -187,6 +187,7 @@ private:
     // below and above which a band's amount is surely 0 or 1 (set with the parameters).
     float bellAttack = 0.0f, bellRelease = 0.0f;
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
+    ParameterMemo bellThresholdMemo; // the threshold those levels were set for
     // An equaliser's output gain and mix fraction, derived with its designs.
     float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
 

@@ -27,7 +27,7 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
     {
         // Detectors, levels and gains of all four bands first, then the four bell designs, then
         // the chain: the bands' independent work overlaps instead of waiting on the chain.
-        if (! parametersUnchanged)
+        if (! parametersUnchanged && bellThresholdMemo.changed (p[6]))
         {
             // Levels that certainly read at or below the threshold, or 18 dB or more above it
             // (a margin of 1e-4 keeps the float logarithm's rounding out of the decision), give
