@@ -47,6 +47,9 @@ public:
     };
 
     explicit InstrumentEngine (int productId);
+    // Too large to copy around (or onto a stack): built once, in place.
+    InstrumentEngine (const InstrumentEngine&) = delete;
+    InstrumentEngine& operator= (const InstrumentEngine&) = delete;
 
     // Adopts the rate (non-finite or below 8000 Hz: 48000) and returns to silence.
     void prepare (double sampleRate);
