@@ -1,0 +1,165 @@
+// Whole voices against a plain evaluation of their formulas with the standard library's
+// functions, frame by frame: the subtractive voice (55) and the tine piano (59), from the
+// envelope to the output gain.
+
+#include "tests/engines/instrument/instrument_test_support.h"
+
+#include <cmath>
+
+using namespace insttest;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+double blep (double ph, double dt)
+{
+    if (ph < dt)
+    {
+        const double t = ph / dt;
+        return 2.0 * t - t * t - 1.0;
+    }
+    if (ph > 1.0 - dt)
+    {
+        const double t = (ph - 1.0) / dt;
+        return t * t + 2.0 * t + 1.0;
+    }
+    return 0.0;
+}
+
+// Level of the envelope after one more frame (stages 1 to 3; no release here).
+struct Envelope
+{
+    int stage = 1;
+    float level = 0.0f;
+
+    void step (const Parameters& p)
+    {
+        if (stage == 1)
+        {
+            level += (float) (1.0 / (p[1] * kRate));
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = 2;
+            }
+        }
+        else if (stage == 2)
+        {
+            level += (p[3] - level) * (float) (1.0 - std::exp (-6.0 / (p[2] * kRate)));
+            if (std::fabs (level - p[3]) < 1e-5f)
+            {
+                level = p[3];
+                stage = 3;
+            }
+        }
+        else
+            level = p[3];
+    }
+};
+} // namespace
+
+TEST (InstrumentReference, SubtractiveVoiceFollowsItsFormulas)
+{
+    const auto p = defaultsOf (55);
+    const int note = 52;
+    const float velocity = 0.75f;
+    auto engine = makeEngine (55);
+    engine->noteOn (note, velocity);
+
+    Envelope env;
+    double phase[2] = { 0.0, 0.0 }, lfo = 0.0;
+    float ic1 = 0.0f, ic2 = 0.0f;
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+    const float pan = ((float) (note % 7) / 3.0f - 1.0f) * p[14] * 0.7f;
+    double worst = 0.0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        lfo += p[12] / kRate;
+        lfo -= std::floor (lfo);
+        env.step (p);
+        const double f = std::min (440.0 * std::pow (2.0, (note - 69.0) / 12.0), 0.44 * kRate);
+        const float vib = (float) std::sin (2.0 * M_PI * lfo) * p[13];
+        const double fv = f * std::pow (2.0, vib / 12.0);
+        const double dr = std::pow (2.0, p[6] / 2400.0);
+        float osc[2];
+        for (int o = 0; o < 2; ++o)
+        {
+            const double dt = std::clamp ((o == 0 ? fv / dr : fv * dr) / kRate, 1e-7, 0.45);
+            const double ph = phase[o];
+            const float saw = (float) (2.0 * ph - 1.0) - (float) blep (ph, dt);
+            const double q = ph - p[7] - std::floor (ph - p[7]);
+            const float pulse = (ph < p[7] ? 1.0f : -1.0f) + (float) blep (ph, dt) - (float) blep (q, dt);
+            osc[o] = saw + (pulse - saw) * p[5];
+            phase[o] = ph + dt - std::floor (ph + dt);
+        }
+        const float x = (osc[0] + osc[1]) * 0.5f;
+        const double fc = std::clamp (p[8] * std::pow (2.0, ((note - 60) * p[11]) / 12.0 + env.level * p[10]), 10.0, 0.42 * kRate);
+        const float g = (float) std::tan (M_PI * fc / kRate), k = 2.0f - 1.85f * p[9];
+        const float bp = (1.0f / ((k + g) * g + 1.0f)) * ((x - ic2) * g + ic1);
+        const float lp = g * bp + ic2;
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        const float y = lp * env.level * velocity;
+        const float expectedLeft = std::sqrt ((1.0f - pan) * 0.5f) * y * gain;
+        const float expectedRight = std::sqrt ((1.0f + pan) * 0.5f) * y * gain;
+
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - expectedLeft));
+        worst = std::max (worst, (double) std::fabs (r - expectedRight));
+    }
+    // Output peaks near 0.1: within one float step there (2^-27).
+    EXPECT_LE (worst, 7.5e-9);
+}
+
+TEST (InstrumentReference, TineVoiceFollowsItsFormulas)
+{
+    auto p = defaultsOf (59);
+    set (p, 59, "tine", 0.8f);
+    set (p, 59, "decay", 0.7f); // the fades move quickly
+    const int note = 64;
+    const float velocity = 0.9f;
+    auto engine = makeEngine (59);
+    engine->noteOn (note, velocity);
+
+    Envelope env;
+    double phase[4] = {}, lfo = 0.0, time = 0.0;
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+    const float pan = ((note - 60) * 0.25f) / 60.0f;
+    const double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
+    double worst = 0.0;
+    for (int i = 0; i < 30000; ++i)
+    {
+        lfo += p[8] / kRate;
+        lfo -= std::floor (lfo);
+        env.step (p);
+        const double f = 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+        float sum = 0.0f;
+        const float m = (float) std::sin (2.0 * M_PI * phase[1]);
+        for (int k = 0; k < 4; ++k)
+        {
+            const double fk = (double) ((float) k * p[7] * (float) k + 1.0f) * (ratios[k] * f);
+            const float d = (float) std::exp (((1.8 * k + 1.0) * -time) / p[2]);
+            if (k == 0)
+            {
+                const float fm = (p[6] * velocity) * 2.0f * m * (float) std::exp (-6.0 * time);
+                sum += (float) std::sin ((double) ((float) (2.0 * M_PI * phase[0]) + fm)) * d;
+            }
+            else
+                sum += (float) std::sin ((double) (float) (2.0 * M_PI * phase[k])) * ((p[6] * p[5]) / (float) (k + 1)) * d;
+            phase[k] += std::min (fk, 0.45 * kRate) / kRate;
+            phase[k] -= std::floor (phase[k]);
+        }
+        const float y = (float) std::tanh ((double) ((p[10] + 1.0f) * sum));
+        const float trem = 1.0f - ((float) std::sin (2.0 * M_PI * lfo) * 0.5f + 0.5f) * p[9];
+        const float s = trem * (y / (p[10] * 0.5f + 1.0f)) * env.level * velocity;
+        time += 1.0 / kRate;
+
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - std::sqrt ((1.0f - pan) * 0.5f) * s * gain));
+        worst = std::max (worst, (double) std::fabs (r - std::sqrt ((1.0f + pan) * 0.5f) * s * gain));
+    }
+    EXPECT_LE (worst, 7.5e-9);
+}
