@@ -294,9 +294,8 @@ juce::String AudioFileReader::open (const juce::File& file, juce::int64 framesNe
         // of after a render of everything before the missing part.
         const auto bytesNeeded = (double) needed * reader->numChannels * (reader->bitsPerSample / 8);
         if (bytesNeeded > (double) watch->getTotalLength())
-            return ("is cut short: its header claims " + juce::String (reader->lengthInSamples) + " frames ("
-                           + juce::String ((juce::int64) bytesNeeded) + " bytes) but the file holds "
-                           + juce::String (watch->getTotalLength()) + " bytes");
+            return ("is cut short: its header claims " + juce::String (reader->lengthInSamples)
+                    + " frames, but the file holds only " + juce::String (watch->getTotalLength()) + " bytes");
     }
 #if JUCE_USE_FLAC
     else if (reader->getFormatName() == "FLAC file")

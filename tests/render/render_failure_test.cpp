@@ -4,7 +4,9 @@
 #include "plugin/file_actions.h"
 #include "tests/render/render_support.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +24,64 @@ void writeMidi (const juce::File& file, const juce::MidiMessageSequence& track)
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());
     ASSERT_TRUE (midi.writeTo (out));
+}
+
+// A WAV header (format chunk, then a data chunk whose length field says `claimedDataBytes`)
+// followed by `dataBytes` zero bytes.
+juce::MemoryBlock wavFile (int channels, int bits, juce::uint32 claimedDataBytes, size_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const int frameBytes = channels * ((bits + 7) / 8);
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt (48000);
+    out.writeInt (48000 * frameBytes);
+    out.writeShort ((short) frameBytes);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) claimedDataBytes);
+    out.writeRepeatedByte (0, dataBytes);
+    return out.getMemoryBlock();
+}
+
+// An AIFF of `frames` frames at 48 kHz whose sample data holds `dataBytes` zero bytes.
+juce::MemoryBlock aiffFile (int channels, int bits, juce::uint32 frames, size_t dataBytes)
+{
+    juce::MemoryOutputStream out;
+    const unsigned char rate48k[10] = { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 };
+    out.write ("FORM", 4);
+    out.writeIntBigEndian ((int) (4 + 26 + 16 + dataBytes));
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian ((int) frames);
+    out.writeShortBigEndian ((short) bits);
+    out.write (rate48k, 10);
+    out.write ("SSND", 4);
+    out.writeIntBigEndian ((int) (8 + dataBytes));
+    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0, dataBytes);
+    return out.getMemoryBlock();
+}
+
+// A RIFF/WAVE header followed by random bytes up to `size`.
+juce::MemoryBlock randomWav (size_t size)
+{
+    juce::MemoryBlock bytes (size);
+    juce::Random random (18);
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+    for (size_t i = 12; i < size; ++i)
+        data[i] = (juce::uint8) random.nextInt (256);
+    std::memcpy (data, "RIFF", 4);
+    const juce::uint32 riffLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (size - 8));
+    std::memcpy (data + 4, &riffLength, 4);
+    std::memcpy (data + 8, "WAVE", 4);
+    return bytes;
 }
 
 // The folder every case runs in: a valid input and a damaged file of every kind beside it.
@@ -74,23 +134,29 @@ protected:
         return result;
     }
 
-    // Runs the renderer and checks everything a failure must and must not do.
-    void expectFailure (const std::vector<std::string>& arguments, int exitCode, const std::string& message)
+    // Runs the renderer and checks everything a failure must and must not do. Returns how long
+    // the run took, in seconds.
+    double expectFailure (const std::vector<std::string>& arguments, int exitCode, const std::string& message)
     {
         SCOPED_TRACE (juce::StringArray ([&] { juce::StringArray a; for (auto& s : arguments) a.add (s); return a; }()).joinIntoString (" "));
         const auto namesBefore = dir.names();
         const auto filesBefore = fingerprints();
 
+        const auto started = std::chrono::steady_clock::now();
         const auto run = runRenderer (arguments, dir.get());
+        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
         EXPECT_EQ (run.exitCode, exitCode) << run.err;
         const auto lines = run.errLines();
-        ASSERT_EQ (lines.size(), 1u) << run.err;
+        EXPECT_EQ (lines.size(), 1u) << run.err;
+        if (lines.size() != 1u)
+            return seconds;
         EXPECT_EQ (lines[0].rfind ("tev-render: ", 0), 0u) << lines[0];
         EXPECT_NE (lines[0].find (message), std::string::npos) << lines[0];
         EXPECT_TRUE (run.out.empty()) << run.out;
 
         EXPECT_EQ (dir.names(), namesBefore) << "a file was left behind";
         EXPECT_TRUE (fingerprints() == filesBefore) << "an input file was changed";
+        return seconds;
     }
 
     ScratchDirectory dir;
@@ -118,6 +184,45 @@ TEST_F (RenderFailures, UnusableInputAudio)
     };
     for (const auto& c : cases)
         expectFailure ({ c.input, "out.wav" }, 1, c.message);
+}
+
+// Files that once hung the renderer or were read as noise: refused at once with what is wrong
+// with them, as input and as impulse response. The run prints how long each refusal took.
+TEST_F (RenderFailures, HostileAudioFilesAreRefusedSayingWhy)
+{
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* message;
+    } cases[] = {
+        // One frame (2 x 3750 bytes) larger than JUCE's read buffer: its reader spun for ever.
+        { "stereo-30000-bit.aiff", aiffFile (2, 30000, 4, 30000), "has 30000-bit samples; WAV and AIFF files of 8, 16, 24, 32 or 64 bits" },
+        { "random-50MB.wav", randomWav ((size_t) 50 << 20), "is damaged: a chunk of" },
+        { "claims-2^31-frames.wav", wavFile (1, 8, 0x80000000u, 1000),
+          "is cut short: its header claims 2147483648 frames, but the file holds only 1044 bytes" },
+        { "12-bit.wav", wavFile (1, 12, 2000, 2000), "has 12-bit samples" },
+        { "20-bit.wav", wavFile (2, 20, 6000, 6000), "has 20-bit samples" },
+        { "cut-in-header.flac", {}, "is a damaged or cut-short FLAC file" },
+    };
+    juce::MemoryBlock flac;
+    ASSERT_TRUE ((dir / "in.flac").loadFileAsData (flac));
+    for (const auto& c : cases)
+    {
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE ((dir / c.name).replaceWithData (flac.getData(), 120));
+        else
+            ASSERT_TRUE ((dir / c.name).replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+    }
+
+    for (const auto& c : cases)
+    {
+        const double asInput = expectFailure ({ c.name, "out.wav" }, 1, "input '" + (dir / c.name).getFullPathName().toStdString() + "' " + c.message);
+        const double asImpulse = expectFailure ({ "--product", "53", "--ir", c.name, "in.wav", "out.wav" }, 1,
+                                                "as impulse response: it " + std::string (c.message));
+        std::cout << "[ refused  ] " << c.name << ": " << juce::String (asInput * 1000.0, 1) << " ms as input, "
+                  << juce::String (asImpulse * 1000.0, 1) << " ms as impulse response\n";
+    }
 }
 
 TEST_F (RenderFailures, UnusableOutputPaths)
@@ -247,26 +352,81 @@ TEST_F (RenderFailures, FailurePartWayKeepsAnEarlierOutput)
     EXPECT_EQ ((dir / "out.wav").loadFileAsString(), "an earlier render");
 }
 
-TEST_F (RenderFailures, InterruptLeavesNoOutput)
+// Runs tev-render in the scratch folder, sends `signal` after `delay` and returns how long it
+// took from the signal to the exit. It must end with the one line "interrupted; no output
+// written", a non-zero code and no file left behind.
+double interruptAfter (const ScratchDirectory& dir, const std::vector<std::string>& arguments, std::chrono::milliseconds delay, int signal)
 {
     const auto namesBefore = dir.names();
-    // One frame per block over a ten-minute tail: far longer than the signal takes to arrive.
-    const std::string command = "cd " + shellQuoted (dir.get().getFullPathName().toStdString()) + " && exec "
-                                + shellQuoted (TEV_RENDER_BINARY) + " --block 1 --tail 600 --set decay=12 in.wav out.wav";
+    const auto errFile = dir.get().getSiblingFile (dir.get().getFileName() + ".err");
+    std::string command = "cd " + shellQuoted (dir.get().getFullPathName().toStdString()) + " && exec " + shellQuoted (TEV_RENDER_BINARY);
+    for (const auto& argument : arguments)
+        command.append (" ").append (shellQuoted (argument));
+    command.append (" 2> ").append (shellQuoted (errFile.getFullPathName().toStdString()));
+
     const pid_t child = fork();
-    ASSERT_GE (child, 0);
+    if (child < 0)
+        return -1.0;
     if (child == 0)
     {
         const int null = open ("/dev/null", O_WRONLY);
-        dup2 (null, STDERR_FILENO);
         dup2 (null, STDOUT_FILENO);
         execl ("/bin/sh", "sh", "-c", command.c_str(), (char*) nullptr);
         _exit (127);
     }
-    std::this_thread::sleep_for (std::chrono::milliseconds (1500));
-    ASSERT_EQ (kill (child, SIGINT), 0);
+    std::this_thread::sleep_for (delay);
+    const auto signalled = std::chrono::steady_clock::now();
+    EXPECT_EQ (kill (child, signal), 0);
+    // Hang guard: a renderer that ignores the signal is killed after a minute.
     int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
-    EXPECT_TRUE (! WIFEXITED (status) || WEXITSTATUS (status) != 0);
-    EXPECT_EQ (dir.names(), namesBefore);
+    pid_t waited = 0;
+    while ((waited = waitpid (child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - signalled < std::chrono::seconds (60))
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    if (waited == 0)
+    {
+        kill (child, SIGKILL);
+        waitpid (child, &status, 0);
+        ADD_FAILURE() << "the renderer ignored the signal for a minute";
+    }
+    const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - signalled).count();
+
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) != 0) << status;
+    EXPECT_EQ (errFile.loadFileAsString().trim(), "tev-render: interrupted; no output written");
+    errFile.deleteFile();
+    EXPECT_EQ (dir.names(), namesBefore) << "a file was left behind";
+    return seconds;
+}
+
+// SIGINT and SIGTERM end a render wherever its time goes: while the input is checked, while
+// the body renders and writes, and in the tail. The run prints how long each exit took.
+TEST_F (RenderFailures, SignalsEndARenderWhereverItIs)
+{
+    // Three minutes of noise: its FLAC decode check alone outlasts the first signal's delay.
+    juce::Random random (7);
+    writeAudio (dir / "long.flac", 2, 48000 * 180, 48000.0, [&] (int, int) { return random.nextFloat() - 0.5f; }, Format::flac, 16);
+    writeAudio (dir / "long.wav", 2, 48000 * 180, 48000.0, testSignal, Format::wav, 16);
+
+    const struct
+    {
+        const char* where;
+        std::vector<std::string> arguments;
+        int delayMs;
+    } cases[] = {
+        { "checking the input", { "--tail", "0", "long.flac", "out.wav" }, 100 },
+        { "rendering the body", { "--block", "1", "long.wav", "out.wav" }, 700 },
+        // One frame per block over a ten-minute tail: far longer than the signal takes to arrive.
+        { "rendering the tail", { "--block", "1", "--tail", "600", "--set", "decay=12", "in.wav", "out.wav" }, 1500 },
+    };
+    for (const auto& c : cases)
+    {
+        for (const int signal : { SIGINT, SIGTERM })
+        {
+            SCOPED_TRACE (std::string (c.where) + (signal == SIGINT ? ", SIGINT" : ", SIGTERM"));
+            const double seconds = interruptAfter (dir, c.arguments, std::chrono::milliseconds (c.delayMs), signal);
+            std::cout << "[ signal   ] " << c.where << (signal == SIGINT ? ", SIGINT" : ", SIGTERM") << ": exit "
+                      << juce::String (seconds * 1000.0, 1) << " ms after the signal\n";
+            // Generous on a shared machine; it takes milliseconds.
+            EXPECT_LT (seconds, 5.0);
+        }
+    }
 }

@@ -107,11 +107,13 @@ inline std::string shellQuoted (const std::string& text)
 }
 
 // Runs the built tev-render in `folder`, input from /dev/null, stdout and stderr captured apart.
+// A run that hangs is killed after five minutes (exit code 124 or 137), so that it fails the
+// test instead of stalling the suite.
 inline Run runRenderer (const std::vector<std::string>& arguments, const juce::File& folder)
 {
     const auto outFile = juce::File::createTempFile (".out"), errFile = juce::File::createTempFile (".err");
     std::string command;
-    command.append ("cd ").append (shellQuoted (folder.getFullPathName().toStdString())).append (" && ").append (shellQuoted (TEV_RENDER_BINARY));
+    command.append ("cd ").append (shellQuoted (folder.getFullPathName().toStdString())).append (" && timeout -k 5 300 ").append (shellQuoted (TEV_RENDER_BINARY));
     for (const auto& argument : arguments)
         command.append (" ").append (shellQuoted (argument));
     command.append (" < /dev/null > ").append (shellQuoted (outFile.getFullPathName().toStdString()));
