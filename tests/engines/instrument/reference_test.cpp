@@ -163,3 +163,174 @@ TEST (InstrumentReference, TineVoiceFollowsItsFormulas)
     }
     EXPECT_LE (worst, 7.5e-9);
 }
+
+namespace
+{
+float sinf64 (float radians)
+{
+    return (float) std::sin ((double) radians);
+}
+} // namespace
+
+TEST (InstrumentReference, FmVoicesFollowTheirFormulas)
+{
+    for (const float algorithm : { 0.0f, 0.4f })
+    {
+        SCOPED_TRACE (algorithm);
+        auto p = defaultsOf (57);
+        set (p, 57, "algorithm", algorithm);
+        set (p, 57, "feedback", 1.3f);
+        set (p, 57, "moddecay", 0.03f);
+        // Up to seven voices: rendered one, two and four lanes wide as they come in.
+        const int notes[7] = { 45, 57, 64, 50, 69, 38, 81 };
+        auto engine = makeEngine (57);
+        struct RefVoice
+        {
+            Envelope env;
+            double phase[4] {}, time = 0.0;
+            float feedback = 0.0f;
+        } ref[7];
+        const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+        float smoothL = 0.0f, smoothR = 0.0f;
+        double worst = 0.0;
+        for (int i = 0; i < 8000; ++i)
+        {
+            if (i < 7)
+                engine->noteOn (notes[i], 0.8f);
+            float sum = 0.0f;
+            for (int n = 0; n <= std::min (i, 6); ++n)
+            {
+                RefVoice& v = ref[n];
+                v.env.step (p);
+                const double f = 440.0 * std::pow (2.0, (notes[n] - 69.0) / 12.0);
+                const double modEnv = (1.0 - p[15]) * std::exp (-v.time / p[14]) + p[15];
+                const float i2 = p[9] * (float) modEnv, i3 = p[10] * (float) modEnv, i4 = p[11] * (float) modEnv;
+                double step[4];
+                for (int k = 0; k < 4; ++k)
+                    step[k] = std::min ((double) p[5 + k] * f, 0.8 * kRate) / (2.0 * kRate);
+                auto angle = [&] (int k) { return (float) (2.0 * M_PI * v.phase[k]); };
+                float out[2], op4 = 0.0f;
+                for (int sub = 0; sub < 2; ++sub)
+                {
+                    op4 = sinf64 (angle (3) + p[12] * (sub == 0 ? v.feedback : op4));
+                    const float op3 = sinf64 (angle (2) + op4 * i4);
+                    const float op2 = sinf64 (i3 * op3 + angle (1));
+                    const float op1 = sinf64 (op2 * i2 + angle (0));
+                    const float parallel = sinf64 ((float) std::sin (2.0 * M_PI * v.phase[1]) * i2 + angle (0));
+                    out[sub] = op1 + ((parallel + op3) * 0.5f - op1) * algorithm;
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        v.phase[k] += step[k];
+                        v.phase[k] -= std::floor (v.phase[k]);
+                    }
+                }
+                v.feedback = op4;
+                const float s = out[1] * 0.5f + out[0] * 0.5f;
+                sum += 0.70710677f * (s * v.env.level * 0.8f);
+                v.time += 1.0 / kRate;
+            }
+            smoothL += (sum - smoothL) * 0.89585245f;
+            smoothR += (sum - smoothR) * 0.89585245f;
+            float l = 0.0f, r = 0.0f;
+            engine->processFrame (l, r, p.data());
+            worst = std::max (worst, (double) std::fabs (l - smoothL * gain));
+            worst = std::max (worst, (double) std::fabs (r - smoothR * gain));
+        }
+        EXPECT_LE (worst, 2e-8);
+    }
+}
+
+TEST (InstrumentReference, DropBassFollowsItsFormulas)
+{
+    const auto p = defaultsOf (62);
+    const int note = 38;
+    auto engine = makeEngine (62);
+    engine->noteOn (note, 1.0f);
+    Envelope env;
+    double phase = 0.0, time = 0.0;
+    uint32_t noise = 6464791u;
+    float smooth = 0.0f;
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.8f;
+    double worst = 0.0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        env.step (p);
+        const double f = 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+        const double fd = std::min (f * std::pow (2.0, (p[5] + p[6] * std::exp (-time / p[7])) / 12.0), 0.44 * kRate);
+        float acc = 0.0f;
+        for (int sub = 0; sub < 2; ++sub)
+        {
+            const float y = (float) std::sin (2.0 * M_PI * phase);
+            phase += fd / (2.0 * kRate);
+            phase -= std::floor (phase);
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const float n = (float) (noise >> 8) * 1.192093e-07f - 1.0f;
+            const float c = n * p[10] * (float) std::exp (-time / 0.004);
+            acc += (float) std::tanh ((double) ((p[9] + 1.0f) * (c + y))) * 0.5f;
+        }
+        smooth += (0.70710677f * (acc * env.level) - smooth) * 0.89585245f;
+        time += 1.0 / kRate;
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - smooth * gain));
+    }
+    EXPECT_LE (worst, 2e-8);
+}
+
+TEST (InstrumentReference, KickAndCymbalFollowTheirFormulas)
+{
+    const auto p = defaultsOf (61);
+    auto engine = makeEngine (61);
+    engine->noteOn (36, 1.0f);
+    engine->noteOn (49, 0.5f);
+    double phase[2][6] {}, time = 0.0;
+    float noiseFilter[2] {};
+    uint32_t noise = 6464791u;
+    const double len = (double) ((p[4] + 0.5f) * p[2]);
+    const float lowPass = (float) (1.0 - std::exp (-2.0 * M_PI * (p[6] * 10000.0 + 900.0) / kRate));
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+    double worst = 0.0;
+    auto oscillator = [&] (int v, int k, double frequency) {
+        const float y = (float) std::sin (2.0 * M_PI * phase[v][k]);
+        phase[v][k] += std::min (frequency, 0.45 * kRate) / kRate;
+        phase[v][k] -= std::floor (phase[v][k]);
+        return y;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        float out[2];
+        for (int v = 0; v < 2; ++v)
+        {
+            noise ^= noise << 13;
+            noise ^= noise >> 17;
+            noise ^= noise << 5;
+            const float n = (float) (noise >> 8) * 1.192093e-07f - 1.0f;
+            noiseFilter[v] = noiseFilter[v] + lowPass * (n - noiseFilter[v]);
+            const float nf = noiseFilter[v];
+            auto e = [&] (double tau) { return std::exp (-time / tau); };
+            if (v == 0)
+            {
+                const float y0 = oscillator (0, 0, e (0.025) * 125.0 + 48.0);
+                out[0] = ((float) e (0.65 * len) * (p[3] * 0.8f + 0.2f) * y0 + (float) e (0.008) * n * p[6] * 0.18f) * p[7];
+            }
+            else
+            {
+                const double ratios[6] = { 1.0, 1.342, 1.791, 2.137, 2.641, 3.173 };
+                float product = 1.0f;
+                for (int k = 0; k < 6; ++k)
+                    product *= oscillator (1, k, 1290.0 * ratios[k]);
+                out[1] = (float) e (1.5 * len) * (product + product + (n - nf) * 0.6f) * p[12];
+            }
+            if (time / p[1] < 1.0)
+                out[v] *= (float) (time / p[1]);
+        }
+        const float sum = 0.70710677f * (out[0] * 1.0f) + 0.70710677f * (out[1] * 0.5f);
+        time += 1.0 / kRate;
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - sum * gain));
+    }
+    EXPECT_LE (worst, 2e-8);
+}
