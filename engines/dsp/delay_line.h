@@ -112,12 +112,22 @@ public:
     // `count` writes in a row.
     void writeRun (const float* x, int count) noexcept
     {
+        writeRunOf (count, [x] (int j) { return x[j]; });
+    }
+
+    // `count` writes in a row of make (0), make (1), ... (called once each, in that order),
+    // straight into the ring.
+    template <typename Make>
+    void writeRunOf (int count, Make&& make) noexcept
+    {
         for (int j = 0; j < count;)
         {
             const int span = std::min (count - j, n - w);
-            std::copy (x + j, x + j + span, buffer.begin() + w);
+            float* out = buffer.data() + w;
+            for (int m = 0; m < span; ++m)
+                out[m] = make (j + m);
             if (w == 0)
-                buffer[static_cast<std::size_t> (n)] = x[j];
+                buffer[static_cast<std::size_t> (n)] = out[0];
             j += span;
             w += span;
             if (w == n)

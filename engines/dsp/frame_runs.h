@@ -5,8 +5,6 @@
 
 #include "engines/dsp/delay_line.h"
 
-#include <algorithm>
-
 namespace tevsuite
 {
 // allPassClamped() over `count` frames of a line whose clamped delay exceeds `count`: all reads
@@ -14,18 +12,10 @@ namespace tevsuite
 inline void allPassRun (DelayLine& line, double clampedDelay, float g, const float* x, float* y, int count) noexcept
 {
     line.readRun (line.writeIndex(), clampedDelay, count, y);
-    constexpr int kPiece = 64;
-    float stored[kPiece];
-    for (int j = 0; j < count; j += kPiece)
-    {
-        const int length = std::min (kPiece, count - j);
-        for (int m = 0; m < length; ++m)
-        {
-            const float out = y[j + m] - g * x[j + m];
-            stored[m] = x[j + m] + g * out;
-            y[j + m] = out;
-        }
-        line.writeRun (stored, length);
-    }
+    line.writeRunOf (count, [=] (int j) {
+        const float out = y[j] - g * x[j];
+        y[j] = out;
+        return x[j] + g * out;
+    });
 }
 } // namespace tevsuite
