@@ -131,6 +131,7 @@ ResponseChain designResponseChain (int productId, const float* p, double fs, con
         count = 2;
     }
 
+    static_assert (ResponseChain::kMaxSections >= tevsuite::EqualiserLayout::kMaxStages);
     ResponseChain chain;
     for (int i = first; i < first + count; ++i)
     {
