@@ -33,8 +33,9 @@ inline float gainOf (float dB) noexcept
     return static_cast<float> (tenToThe (static_cast<double> (dB) * 0.05));
 }
 
-// Interpolates linearly from the previous input to the present one in four sub-steps, runs the
-// curve on all four at once, then two one-pole low-passes at 0.42 fs of the four-times rate.
+// Per channel: interpolates linearly from the previous input to the present one in four
+// sub-steps, runs the curve on all four at once, then two one-pole low-passes at 0.42 fs of the
+// four-times rate.
 struct OversampledShaper
 {
     // (1 - a) with a = exp (-2 pi 0.42 fs / 4 fs), whatever fs.
@@ -46,19 +47,26 @@ struct OversampledShaper
 
     void reset() noexcept { previousInput = first = second = 0.0f; }
 
+    // Both channels at once: the two curve evaluations are independent chains, written side
+    // by side so that they overlap.
     template <typename Curve>
-    float process (float x, Curve curve) noexcept
+    static void processPair (OversampledShaper& a, OversampledShaper& b, float& xa, float& xb, Curve curve) noexcept
     {
-        const Float4 steps = previousInput + (x - previousInput) * Float4 { 0.25f, 0.5f, 0.75f, 1.0f };
-        const Float4 shaped = curve (steps);
+        const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
+        const Float4 shapedA = curve (a.previousInput + (xa - a.previousInput) * fractions);
+        const Float4 shapedB = curve (b.previousInput + (xb - b.previousInput) * fractions);
         const float c = kCoefficient;
         for (int i = 0; i < 4; ++i)
         {
-            lowPass (first, shaped[i], c);
-            lowPass (second, first, c);
+            lowPass (a.first, shapedA[i], c);
+            lowPass (b.first, shapedB[i], c);
+            lowPass (a.second, a.first, c);
+            lowPass (b.second, b.first, c);
         }
-        previousInput = x;
-        return second;
+        a.previousInput = xa;
+        b.previousInput = xb;
+        xa = a.second;
+        xb = b.second;
     }
 };
 } // namespace tevsuite::colour

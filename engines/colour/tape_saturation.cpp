@@ -29,21 +29,25 @@ void ColourEngine::tapeFrame (const float* p, const float x[2], float dry[2], fl
                                         : coefficientOf ((1.0 - 0.4 * p[1]) * p[4], fs);
     const float trim = gainOf (p[4]) - 1.0f;
 
+    float d[2];
     for (int c = 0; c < 2; ++c)
     {
         auto& ch = channels[static_cast<std::size_t> (c)];
         // The line reads one sample behind its write index: a delay of d reads at d + 1.
         ch.tape.write (x[c]);
         dry[c] = ch.tape.read (aligned + 1.0);
-        const float u = ch.tape.read (modulated + 1.0);
-
-        float d = ch.shaper.process (u, curve);
-        const float low = lowPass (ch.post, d, toneCoefficient);
+        d[c] = ch.tape.read (modulated + 1.0);
+    }
+    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
+        const float low = lowPass (ch.post, d[c], toneCoefficient);
         if (umber)
-            d = low + trim * (d - low);
+            d[c] = low + trim * (d[c] - low);
         else
-            d = low + noise.next() * p[2] * 0.003f;
-        wet[c] = ch.dc.process (d, kFlush);
+            d[c] = low + noise.next() * p[2] * 0.003f;
+        wet[c] = ch.dc.process (d[c], kFlush);
     }
 }
 
@@ -80,50 +84,40 @@ void ColourEngine::saturationFrame (const float* p, const float x[2], float wet[
         default: break;
     }
 
+    // What enters the shaper: the input, or its pre-emphasised form.
+    float d[2];
     for (int c = 0; c < 2; ++c)
     {
         auto& ch = channels[static_cast<std::size_t> (c)];
-        float d = 0.0f;
+        d[c] = x[c];
+        if (id == 25)
+            d[c] = x[c] + preGain * lowPass (ch.first, x[c], preCoefficient);
+        else if (id == 26)
+        {
+            const float k = x[c] * inputGain;
+            d[c] = k + preGain * (k - lowPass (ch.first, k, preCoefficient));
+        }
+    }
+    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
         switch (id)
         {
             case 22:
             {
-                d = ch.shaper.process (x[c], curve);
-                const float bump = lowPass (ch.first, d, preCoefficient);
-                const float low = lowPass (ch.post, d, postCoefficient);
-                d = d + (d - low) * postGain + preGain * bump;
+                const float bump = lowPass (ch.first, d[c], preCoefficient);
+                const float low = lowPass (ch.post, d[c], postCoefficient);
+                d[c] = d[c] + (d[c] - low) * postGain + preGain * bump;
                 break;
             }
-            case 24:
-            {
-                d = ch.shaper.process (x[c], curve);
-                const float low = lowPass (ch.post, d, postCoefficient);
-                d = d + postGain * (d - low);
-                break;
-            }
+            case 24: d[c] = d[c] + postGain * (d[c] - lowPass (ch.post, d[c], postCoefficient)); break;
             case 25:
-            {
-                const float low = lowPass (ch.first, x[c], preCoefficient);
-                d = ch.shaper.process (x[c] + preGain * low, curve);
-                d = lowPass (ch.post, d, postCoefficient);
-                break;
-            }
-            case 26:
-            {
-                const float k = x[c] * inputGain;
-                const float low = lowPass (ch.first, k, preCoefficient);
-                d = ch.shaper.process (k + preGain * (k - low), curve);
-                break;
-            }
             case 27:
-            case 28:
-                d = lowPass (ch.post, ch.shaper.process (x[c], curve), postCoefficient);
-                break;
-            default: // 29
-                d = ch.shaper.process (x[c], curve);
-                break;
+            case 28: d[c] = lowPass (ch.post, d[c], postCoefficient); break;
+            default: break; // 26, 29
         }
-        wet[c] = ch.dc.process (d, kFlush);
+        wet[c] = ch.dc.process (d[c], kFlush);
     }
 }
 

@@ -51,16 +51,21 @@ void ColourEngine::preampFrame (const float* p, const float x[2], float wet[2]) 
     const float highGain = gainOf (p[3]);
     const float presenceCoefficient = kiln ? coefficientOf (5000.0 * p[4] + 4500.0, fs) : 0.0f;
 
+    float d[2];
     for (int c = 0; c < 2; ++c)
     {
         auto& ch = channels[static_cast<std::size_t> (c)];
         const float low = lowPass (ch.first, x[c], lowCoefficient);
         const float mid = lowPass (ch.second, x[c], midCoefficient);
-        const float v = (x[c] - mid) * highGain + (mid - low) * midGain + low * lowGain;
-        float d = ch.shaper.process (v, curve);
+        d[c] = (x[c] - mid) * highGain + (mid - low) * midGain + low * lowGain;
+    }
+    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto& ch = channels[static_cast<std::size_t> (c)];
         if (kiln)
-            d = lowPass (ch.post, d, presenceCoefficient);
-        wet[c] = ch.dc.process (d, kFlush);
+            d[c] = lowPass (ch.post, d[c], presenceCoefficient);
+        wet[c] = ch.dc.process (d[c], kFlush);
     }
 }
 
