@@ -293,7 +293,10 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
         const __m128 coefficient = _mm_set1_ps (c);
         const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
         const __m128 tiny = _mm_set1_ps (flushBelow());
-        __m128d writeAt = _mm_set_pd (static_cast<double> (tank1.writeIndex()), static_cast<double> (tank0.writeIndex()));
+        // Write positions as doubles: the run's first plus a frame count, wrapped by the lengths
+        // apart from the count so that the wrap is off the chain from frame to frame.
+        const __m128d firstAt = _mm_set_pd (static_cast<double> (tank1.writeIndex()), static_cast<double> (tank0.writeIndex()));
+        __m128d frame = _mm_setzero_pd();
         __m128 state = _mm_set_ps (0.0f, 0.0f, state1, state0);
         const float* samples0 = tank0.samples();
         const float* samples1 = tank1.samples();
@@ -302,6 +305,9 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
             // The sine drives tank 0, the cosine tank 1 (depth x cosine is cosine x depth).
             const __m128d swing = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set_pd (plate.lfo.cosine, plate.lfo.sine), depthPair), milli), fsPair);
             const __m128d d = _mm_min_pd (_mm_max_pd (_mm_add_pd (centre, swing), lowest), longest);
+            __m128d writeAt = _mm_add_pd (firstAt, frame);
+            writeAt = _mm_sub_pd (writeAt, _mm_and_pd (_mm_cmpge_pd (writeAt, lengths), lengths));
+            frame = _mm_add_pd (frame, lowest);
             __m128d pos = _mm_sub_pd (writeAt, d);
             pos = _mm_add_pd (pos, _mm_and_pd (_mm_cmplt_pd (pos, _mm_setzero_pd()), lengths));
             __m128 r;
@@ -329,8 +335,6 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
             _mm_store_ss (s0 + j, state);
             _mm_store_ss (s1 + j, _mm_shuffle_ps (state, state, 1));
 
-            writeAt = _mm_add_pd (writeAt, lowest);
-            writeAt = _mm_sub_pd (writeAt, _mm_and_pd (_mm_cmpge_pd (writeAt, lengths), lengths));
             phaseA = phase;
             phase = nextPhase (phase, step);
             plate.lfo.advance (phase);
