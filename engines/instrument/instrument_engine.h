@@ -137,16 +137,17 @@ private:
     VoiceOutput subtractiveVoice (Voice& v, double f) noexcept;   // 55
     VoiceOutput leadVoice (Voice& v, double f) noexcept;          // 56
     VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
-    // 57 and 59 render several voices at once (1, 2 or 4 lanes).
+    VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
+    VoiceOutput organVoice (Voice& v) noexcept;                   // 60
+    float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
+    // 57 and 59 render several voices at once, in 1, 2 or 4 lanes, so that the long chains of
+    // sines of different voices overlap.
     template <int Lanes>
     void fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept;
-    VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
     template <int Lanes>
     void tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept;
     template <int Lanes>
     void renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept;
-    VoiceOutput organVoice (Voice& v) noexcept;                   // 60
-    float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
     float wheel (int index) noexcept;
