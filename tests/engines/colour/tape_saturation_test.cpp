@@ -150,9 +150,8 @@ TEST (DegradationModel, HoldLengthFollowsTheRate)
 {
     ColourEngine engine (30);
     engine.prepare (48000.0);
-    const auto p = with (30, { { "bits", 16.0f }, { "rate", 1000.0f }, { "jitter", 0.0f }, { "filter", 1.0e9f } });
-    // A filter cut-off far above the rate is held at 0.45 fs: (1 - a) = 1 - exp (-0.9 pi).
-    const float c = (float) (1.0 - std::exp (-2.0 * M_PI * 0.45));
+    const auto p = with (30, { { "bits", 16.0f }, { "rate", 1000.0f }, { "jitter", 0.0f }, { "filter", 18000.0f } });
+    const float c = (float) (1.0 - std::exp (-2.0 * M_PI * 18000.0 / 48000.0));
     int changes = 0;
     float previousTarget = 0.0f, state = 0.0f;
     for (int i = 0; i < 48000; ++i)
@@ -167,4 +166,38 @@ TEST (DegradationModel, HoldLengthFollowsTheRate)
         previousTarget = target;
     }
     EXPECT_NEAR (changes, 1000, 2);
+}
+
+// At a rate of fs with jitter, a sampling instant pushed late skips a frame: some held values
+// last two frames, none longer (a jitter of at most 0.04 of a period cannot skip two). The
+// instants wander as a random walk and skip only where it dips below a whole frame: rarely.
+TEST (DegradationModel, JitterHoldsSomeValuesForTwoFrames)
+{
+    ColourEngine engine (30);
+    engine.prepare (48000.0);
+    const auto p = with (30, { { "bits", 16.0f }, { "rate", 48000.0f }, { "jitter", 0.8f }, { "filter", 18000.0f } });
+    const float c = (float) (1.0 - std::exp (-2.0 * M_PI * 18000.0 / 48000.0));
+    int held = 0, longest = 0, run = 0;
+    float previousTarget = -1.0f, state = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+    {
+        // A ramp steeper than the 16-bit step: each new sample is a new value.
+        float l = (float) i / 4800.0f - 5.0f, r = l;
+        l = std::fmod (l, 1.0f);
+        r = l;
+        engine.processFrame (l, r, p.data());
+        const float target = state + (l - state) / c;
+        state = l;
+        if (std::fabs (target - previousTarget) < 1e-6f)
+        {
+            ++held;
+            longest = std::max (longest, ++run);
+        }
+        else
+            run = 0;
+        previousTarget = target;
+    }
+    EXPECT_GT (held, 0);
+    EXPECT_LT (held, 100);
+    EXPECT_EQ (longest, 1);
 }

@@ -156,3 +156,19 @@ TEST (CabinetModel, EarlyReflections)
         }
     }
 }
+
+// A one-sample unit response, low cut at 20 Hz, high cut at 18 kHz and room 0 are nearly
+// transparent: a 1 kHz sine keeps its level within 1 %.
+TEST (CabinetModel, UnitResponseWithOpenFiltersIsNearlyTransparent)
+{
+    ColourEngine engine (53);
+    engine.prepare (48000.0);
+    engine.setImpulseResponse ({ 1.0f });
+    const auto p = with (53, { { "lowcut", 20.0f }, { "highcut", 18000.0f }, { "room", 0.0f } });
+    const auto sine = [] (int, int i) { return 0.5f * (float) std::sin (2.0 * M_PI * 1000.0 * i / 48000.0); };
+    const auto out = run (engine, p, 48000, sine);
+    float peak = 0.0f;
+    for (size_t i = 24000; i < 48000; ++i)
+        peak = std::max (peak, std::fabs (out.left[i]));
+    EXPECT_NEAR (peak, 0.5f, 0.005f);
+}
