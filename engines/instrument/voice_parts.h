@@ -48,10 +48,12 @@ inline double oscillatorStep (double frequencyHz, double sampleRate) noexcept
     return std::clamp (frequencyHz / sampleRate, 1e-7, 0.45);
 }
 
+// Every oscillator's step lies in [0, 0.45] (frequencies are capped below 0.45 fs), so one
+// conditional subtraction wraps the phase exactly as subtracting its floor would.
 inline void advance (double& phase, double step) noexcept
 {
     phase += step;
-    phase -= floorOf (phase);
+    phase -= static_cast<double> (phase >= 1.0);
 }
 
 // tan (pi fc / fs) of the low-pass corner, the corner held within [10 Hz, 0.42 fs].
