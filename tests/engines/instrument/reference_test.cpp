@@ -334,3 +334,44 @@ TEST (InstrumentReference, KickAndCymbalFollowTheirFormulas)
     }
     EXPECT_LE (worst, 2e-8);
 }
+
+// Table 2.0 plays family 2 alone; position 1 with no scanning its last table alone (warp 0.5
+// leaves the position linear); below 0.45 fs / 128 the voice reads level 1 unblended.
+TEST (InstrumentReference, WavetableVoiceReadsTheLastTableOfTheLastFamily)
+{
+    auto p = defaultsOf (58);
+    set (p, 58, "table", 2.0f);
+    set (p, 58, "position", 1.0f);
+    set (p, 58, "scandepth", 0.0f);
+    set (p, 58, "warp", 0.5f);
+    const int note = 45; // 110 Hz: ratio 0.65, levels 1 and 2 with blend 0
+    auto engine = makeEngine (58);
+    engine->noteOn (note, 1.0f);
+    Envelope env;
+    double phase = 0.0;
+    float ic1 = 0.0f, ic2 = 0.0f;
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+    const float g = (float) std::tan (M_PI * p[8] / kRate), k = 2.0f - 1.85f * p[9];
+    double worst = 0.0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        env.step (p);
+        const double f = 440.0 * std::pow (2.0, (note - 69.0) / 12.0);
+        const double x = phase * 1024.0;
+        const int n = (int) x;
+        const float fraction = (float) (x - n);
+        const float w0 = engine->wavetableSample (2, 2, 1, n), w1 = engine->wavetableSample (2, 2, 1, n + 1);
+        const float s = w0 + (w1 - w0) * fraction;
+        phase += f / kRate;
+        phase -= std::floor (phase);
+        const float bp = (1.0f / ((k + g) * g + 1.0f)) * ((s - ic2) * g + ic1);
+        const float lp = g * bp + ic2;
+        ic1 = 2.0f * bp - ic1;
+        ic2 = 2.0f * lp - ic2;
+        const float expected = 0.70710677f * (lp * env.level) * gain;
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - expected));
+    }
+    EXPECT_LE (worst, 2e-8);
+}
