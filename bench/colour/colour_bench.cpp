@@ -61,7 +61,8 @@ void BM_CabinetFullResponse (benchmark::State& state)
 BENCHMARK (BM_CabinetFullResponse);
 
 // 512-frame blocks of a pitched signal, each timed alone: the analysis lands in some blocks
-// only. Arguments: product id, sample rate.
+// only. Arguments: product id, sample rate. Sable Spindle (22), which has no analysis, shows
+// the spread the shared machine alone gives the same measurement.
 void BM_PitchBlocks (benchmark::State& state)
 {
     ScopedFlushToZero ftz;
@@ -99,5 +100,5 @@ void BM_PitchBlocks (benchmark::State& state)
     }
     reportBlockPercentiles (state, std::move (blockNs), kBlock);
 }
-BENCHMARK (BM_PitchBlocks)->Args ({ 50, 44100 })->Args ({ 51, 44100 })->Args ({ 50, 48000 })->Args ({ 51, 48000 })->UseManualTime()->Iterations (20000);
+BENCHMARK (BM_PitchBlocks)->Args ({ 50, 44100 })->Args ({ 51, 44100 })->Args ({ 50, 48000 })->Args ({ 51, 48000 })->Args ({ 22, 48000 })->UseManualTime()->Iterations (20000);
 } // namespace
