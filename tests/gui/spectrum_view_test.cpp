@@ -351,7 +351,9 @@ TEST (SpectrumThreads, TheViewConsumesWhileTheAudioThreadProduces)
 
     for (int tick = 0; tick < 150; ++tick)
     {
-        while (blocks.load() < 4 * (tick + 1))
+        // At least a frame of new audio before each tick, however the threads are scheduled.
+        const long due = blocks.load() + 4;
+        while (blocks.load() < due)
             std::this_thread::yield();
         view->timerCallback();
         for (const float level : view->levels())
@@ -366,7 +368,8 @@ TEST (SpectrumThreads, TheViewConsumesWhileTheAudioThreadProduces)
     stop = true;
     audio.join();
     EXPECT_LE (pending (processor.spectrumFeed), tev::SpectrumFeed::kCapacity);
-    EXPECT_GT (*std::max_element (view->levels().begin(), view->levels().end()), -30.0f);
+    // White noise of +-0.5 reads about -36 dB per bin: the analyser shows it, not silence.
+    EXPECT_GT (std::count_if (view->levels().begin(), view->levels().end(), [] (float level) { return level > -60.0f; }), 1000);
 }
 
 // The brightest row of the curve in column x, which the nodes leave free.
