@@ -3,6 +3,7 @@
 // automation, bypass or bad input.
 
 #include "plugin/processor.h"
+#include "tests/engines/time/plate_run_signals.h"
 #include "tests/plugin/juce_environment.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ using tev::Processor;
 
 namespace
 {
-enum class Input
-{
-    noise,
-    impulses,   // a click every 5001 frames, alternating sides
-    loudBurst,  // 0.25 s of noise at +20 dB, then silence
-    nonFinite   // noise with NaN and infinities scattered in
-};
-
 enum class Control
 {
     held,       // the defaults throughout
@@ -37,7 +30,7 @@ struct Scenario
     std::string name;
     double rate;
     std::vector<int> blocks;  // cycled
-    Input input;
+    timetest::RunSignal input;
     Control control;
     int channels;
     double seconds;
@@ -46,36 +39,8 @@ struct Scenario
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-struct Noise
-{
-    uint32_t state;
-    float next()
-    {
-        state = state * 22695477u + 1u;
-        return static_cast<float> (state >> 8) * (1.0f / 8388608.0f) - 1.0f;
-    }
-};
-
-float inputSample (Input input, int n, int channel, double rate, Noise& noise)
-{
-    switch (input)
-    {
-        case Input::noise: return noise.next();
-        case Input::impulses: return (n % 5001 == 0 && (n / 5001) % 2 == channel) ? 1.0f : 0.0f;
-        case Input::loudBurst: return n < static_cast<int> (rate / 4) ? noise.next() * 10.0f : 0.0f;
-        case Input::nonFinite:
-        {
-            const float x = noise.next();
-            if (n % 997 == 0)
-                return channel == 0 ? kNaN : kInf;
-            return n % 1499 == 0 ? -kInf : x;
-        }
-    }
-    return 0.0f;
-}
-
 // The same raw values into both processors, as the host would hand them.
-void setControls (Control control, int block, Processor& a, Processor& b, Noise& noise)
+void setControls (Control control, int block, Processor& a, Processor& b, timetest::TestNoise& noise)
 {
     const auto& d = a.descriptor;
     for (int n = 0; n < d.parameterCount; ++n)
@@ -112,7 +77,8 @@ std::string compareBlockLoops (const Scenario& s)
     byRun.prepareToPlay (s.rate, largest);
 
     const int frames = static_cast<int> (s.rate * s.seconds);
-    Noise input { 5u }, controls { 9u };
+    const std::vector<float> input = timetest::runSignal (s.input, frames, s.rate);
+    timetest::TestNoise controls (9u);
     juce::MidiBuffer midi;
     std::size_t blockIndex = 0;
     for (int start = 0; start < frames; ++blockIndex)
@@ -121,7 +87,7 @@ std::string compareBlockLoops (const Scenario& s)
         juce::AudioBuffer<float> a (s.channels, length), b (s.channels, length);
         for (int i = 0; i < length; ++i)
             for (int c = 0; c < s.channels; ++c)
-                a.setSample (c, i, inputSample (s.input, start + i, c, s.rate, input));
+                a.setSample (c, i, input[2 * static_cast<std::size_t> (start + i) + static_cast<std::size_t> (c)]);
         b.makeCopyOf (a);
         setControls (s.control, static_cast<int> (blockIndex), byFrame, byRun, controls);
         if (s.control == Control::bypass && blockIndex % 7 == 5)
@@ -158,7 +124,7 @@ TEST (BlockLoopRuns, PlateMatchesFrameByFrameAtEveryRateAndBlockSize)
     for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
         for (const auto& blocks : blockPatterns)
         {
-            const Scenario s { "noise, parameters jumping every block", rate, blocks, Input::noise, Control::jumping, 2, 0.5 };
+            const Scenario s { "noise, parameters jumping every block", rate, blocks, timetest::RunSignal::noise, Control::jumping, 2, 0.5 };
             const std::string failure = compareBlockLoops (s);
             EXPECT_TRUE (failure.empty()) << s.name << " at " << rate << " Hz, first block " << blocks[0] << ": " << failure;
         }
@@ -167,16 +133,16 @@ TEST (BlockLoopRuns, PlateMatchesFrameByFrameAtEveryRateAndBlockSize)
 TEST (BlockLoopRuns, PlateMatchesFrameByFrameForEverySignalControlAndLayout)
 {
     const std::vector<Scenario> scenarios = {
-        { "defaults", 48000.0, { 512 }, Input::noise, Control::held, 2, 1.0 },
-        { "impulses", 44100.0, { 512 }, Input::impulses, Control::held, 2, 1.0 },
-        { "impulses, parameters jumping", 96000.0, { 4096 }, Input::impulses, Control::jumping, 2, 0.5 },
-        { "loud burst, then silence", 48000.0, { 512, 7 }, Input::loudBurst, Control::held, 2, 3.0 },
-        { "loud burst, then silence, jumping", 192000.0, { 4096 }, Input::loudBurst, Control::jumping, 2, 1.0 },
-        { "non-finite input", 48000.0, { 512, 33 }, Input::nonFinite, Control::jumping, 2, 0.5 },
-        { "non-finite parameters", 48000.0, { 512, 100 }, Input::noise, Control::nonFinite, 2, 0.5 },
-        { "bypass switching, host bypass", 48000.0, { 512, 4096, 7 }, Input::noise, Control::bypass, 2, 1.0 },
-        { "mono", 44100.0, { 512 }, Input::noise, Control::jumping, 1, 0.5 },
-        { "mono, non-finite input", 96000.0, { 1000 }, Input::nonFinite, Control::nonFinite, 1, 0.5 },
+        { "defaults", 48000.0, { 512 }, timetest::RunSignal::noise, Control::held, 2, 1.0 },
+        { "impulses", 44100.0, { 512 }, timetest::RunSignal::impulses, Control::held, 2, 1.0 },
+        { "impulses, parameters jumping", 96000.0, { 4096 }, timetest::RunSignal::impulses, Control::jumping, 2, 0.5 },
+        { "loud burst, then silence", 48000.0, { 512, 7 }, timetest::RunSignal::loudBurst, Control::held, 2, 3.0 },
+        { "loud burst, then silence, jumping", 192000.0, { 4096 }, timetest::RunSignal::loudBurst, Control::jumping, 2, 1.0 },
+        { "non-finite input", 48000.0, { 512, 33 }, timetest::RunSignal::nonFinite, Control::jumping, 2, 0.5 },
+        { "non-finite parameters", 48000.0, { 512, 100 }, timetest::RunSignal::noise, Control::nonFinite, 2, 0.5 },
+        { "bypass switching, host bypass", 48000.0, { 512, 4096, 7 }, timetest::RunSignal::noise, Control::bypass, 2, 1.0 },
+        { "mono", 44100.0, { 512 }, timetest::RunSignal::noise, Control::jumping, 1, 0.5 },
+        { "mono, non-finite input", 96000.0, { 1000 }, timetest::RunSignal::nonFinite, Control::nonFinite, 1, 0.5 },
     };
     for (const Scenario& s : scenarios)
     {
@@ -241,7 +207,7 @@ TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
     byFrame.framesOnly = true;
     byFrame.prepareToPlay (48000.0, 1000);
     byRun.prepareToPlay (48000.0, 1000);
-    Noise noise { 3u };
+    timetest::TestNoise noise (3u);
     juce::MidiBuffer midi;
     long total = 0;
     for (int block = 0; block < 6; ++block)

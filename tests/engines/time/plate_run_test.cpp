@@ -2,6 +2,7 @@
 // rate, block size, signal and parameter motion, and the same state left behind.
 
 #include "engines/time/time_engine.h"
+#include "plate_run_signals.h"
 #include "time_test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ namespace
 {
 constexpr int kStride = tev::kMaxParameters;
 
-enum class Signal
-{
-    noise,
-    impulses,     // a click every 5001 frames, alternating sides
-    loudBurst,    // 0.25 s of noise at +20 dB, then silence
-    nonFinite     // noise with NaN and infinities scattered in
-};
-
 enum class Motion
 {
     fixed,        // one parameter array for every block (stride 0)
@@ -41,47 +34,11 @@ struct Scenario
     std::string name;
     double rate;
     std::vector<int> blocks;  // block sizes, cycled
-    Signal signal;
+    RunSignal signal;
     Motion motion;
     Params base;
     double seconds;
 };
-
-std::vector<float> makeInput (Signal signal, int frames, double rate)
-{
-    std::vector<float> in (2 * static_cast<std::size_t> (frames), 0.0f);
-    TestNoise noise (7u);
-    const int burst = static_cast<int> (rate / 4);
-    for (int n = 0; n < frames; ++n)
-    {
-        float& l = in[2 * static_cast<std::size_t> (n)];
-        float& r = in[2 * static_cast<std::size_t> (n) + 1];
-        switch (signal)
-        {
-            case Signal::noise: l = noise.next(); r = noise.next(); break;
-            case Signal::impulses:
-                if (n % 5001 == 0)
-                    ((n / 5001) % 2 == 0 ? l : r) = 1.0f;
-                break;
-            case Signal::loudBurst:
-                if (n < burst)
-                {
-                    l = noise.next() * 10.0f;
-                    r = noise.next() * 10.0f;
-                }
-                break;
-            case Signal::nonFinite:
-                l = noise.next();
-                r = noise.next();
-                if (n % 997 == 0)
-                    l = std::numeric_limits<float>::quiet_NaN();
-                if (n % 1499 == 0)
-                    r = (n / 1499) % 2 == 0 ? kInf : -kInf;
-                break;
-        }
-    }
-    return in;
-}
 
 // Parameters block by block, as rows of kStride floats (or one array at stride 0).
 class ParameterSource
@@ -164,7 +121,7 @@ private:
 std::string compareRuns (const Scenario& s, bool alternate = false)
 {
     const int frames = static_cast<int> (s.rate * s.seconds);
-    const std::vector<float> in = makeInput (s.signal, frames, s.rate);
+    const std::vector<float> in = runSignal (s.signal, frames, s.rate);
     TimeEngine byFrame (32), byRun (32);
     byFrame.prepare (s.rate);
     byRun.prepare (s.rate);
@@ -234,7 +191,7 @@ TEST (TimePlateRun, MatchesFrameByFrameAtEveryRateAndBlockSize)
     for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
         for (const auto& blocks : blockPatterns)
         {
-            const Scenario s { "noise, parameters jumping every block", rate, blocks, Signal::noise, Motion::jumping, defaultsOf (32), 0.6 };
+            const Scenario s { "noise, parameters jumping every block", rate, blocks, RunSignal::noise, Motion::jumping, defaultsOf (32), 0.6 };
             const std::string failure = compareRuns (s);
             EXPECT_TRUE (failure.empty()) << s.name << " at " << rate << " Hz, first block " << blocks[0] << ": " << failure;
         }
@@ -243,25 +200,25 @@ TEST (TimePlateRun, MatchesFrameByFrameAtEveryRateAndBlockSize)
 TEST (TimePlateRun, MatchesFrameByFrameForEverySignalAndParameterMotion)
 {
     const std::vector<Scenario> scenarios = {
-        { "defaults, noise", 48000.0, { 512 }, Signal::noise, Motion::fixed, defaultsOf (32), 1.0 },
-        { "impulses", 48000.0, { 512 }, Signal::impulses, Motion::fixed, plateWith ({ { kMix, 1.0f } }), 1.0 },
-        { "impulses, no modulation, no predelay", 44100.0, { 256 }, Signal::impulses, Motion::fixed,
+        { "defaults, noise", 48000.0, { 512 }, RunSignal::noise, Motion::fixed, defaultsOf (32), 1.0 },
+        { "impulses", 48000.0, { 512 }, RunSignal::impulses, Motion::fixed, plateWith ({ { kMix, 1.0f } }), 1.0 },
+        { "impulses, no modulation, no predelay", 44100.0, { 256 }, RunSignal::impulses, Motion::fixed,
           plateWith ({ { kModulation, 0.0f }, { kPredelay, 0.0f }, { kMix, 1.0f } }), 1.0 },
-        { "full modulation, longest tail", 96000.0, { 1000 }, Signal::noise, Motion::fixed,
+        { "full modulation, longest tail", 96000.0, { 1000 }, RunSignal::noise, Motion::fixed,
           plateWith ({ { kModulation, 1.0f }, { kDecay, 12.0f }, { kDiffusion, 0.8f } }), 0.7 },
-        { "one-sample predelay", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.02f } }), 0.5 },
-        { "predelay shorter than a run", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 1.3f } }), 0.5 },
-        { "predelay just below 0.001 ms", 48000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.0009f } }), 0.5 },
-        { "longest predelay", 8000.0, { 512 }, Signal::noise, Motion::fixed, plateWith ({ { kPredelay, 200.0f } }), 1.0 },
-        { "non-finite input", 48000.0, { 512, 33 }, Signal::nonFinite, Motion::jumping, defaultsOf (32), 0.6 },
-        { "gliding every frame", 48000.0, { 512 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.6 },
-        { "gliding, 44.1 kHz", 44100.0, { 4096 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.6 },
-        { "held rows", 192000.0, { 512 }, Signal::noise, Motion::held, defaultsOf (32), 0.4 },
-        { "held rows, no modulation", 48000.0, { 7, 512 }, Signal::noise, Motion::held, plateWith ({ { kModulation, 0.0f } }), 0.6 },
-        { "stretches of held rows", 48000.0, { 512 }, Signal::noise, Motion::stretches, defaultsOf (32), 0.8 },
-        { "stretches, 384 kHz", 384000.0, { 4096 }, Signal::noise, Motion::stretches, defaultsOf (32), 0.3 },
-        { "NaN, infinite and huge parameters", 48000.0, { 512, 100 }, Signal::noise, Motion::wild, defaultsOf (32), 0.6 },
-        { "impulses, parameters jumping", 96000.0, { 512 }, Signal::impulses, Motion::jumping, defaultsOf (32), 0.6 },
+        { "one-sample predelay", 48000.0, { 512 }, RunSignal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.02f } }), 0.5 },
+        { "predelay shorter than a run", 48000.0, { 512 }, RunSignal::noise, Motion::fixed, plateWith ({ { kPredelay, 1.3f } }), 0.5 },
+        { "predelay just below 0.001 ms", 48000.0, { 512 }, RunSignal::noise, Motion::fixed, plateWith ({ { kPredelay, 0.0009f } }), 0.5 },
+        { "longest predelay", 8000.0, { 512 }, RunSignal::noise, Motion::fixed, plateWith ({ { kPredelay, 200.0f } }), 1.0 },
+        { "non-finite input", 48000.0, { 512, 33 }, RunSignal::nonFinite, Motion::jumping, defaultsOf (32), 0.6 },
+        { "gliding every frame", 48000.0, { 512 }, RunSignal::noise, Motion::gliding, defaultsOf (32), 0.6 },
+        { "gliding, 44.1 kHz", 44100.0, { 4096 }, RunSignal::noise, Motion::gliding, defaultsOf (32), 0.6 },
+        { "held rows", 192000.0, { 512 }, RunSignal::noise, Motion::held, defaultsOf (32), 0.4 },
+        { "held rows, no modulation", 48000.0, { 7, 512 }, RunSignal::noise, Motion::held, plateWith ({ { kModulation, 0.0f } }), 0.6 },
+        { "stretches of held rows", 48000.0, { 512 }, RunSignal::noise, Motion::stretches, defaultsOf (32), 0.8 },
+        { "stretches, 384 kHz", 384000.0, { 4096 }, RunSignal::noise, Motion::stretches, defaultsOf (32), 0.3 },
+        { "NaN, infinite and huge parameters", 48000.0, { 512, 100 }, RunSignal::noise, Motion::wild, defaultsOf (32), 0.6 },
+        { "impulses, parameters jumping", 96000.0, { 512 }, RunSignal::impulses, Motion::jumping, defaultsOf (32), 0.6 },
     };
     for (const Scenario& s : scenarios)
     {
@@ -278,7 +235,7 @@ TEST (TimePlateRun, SilenceAfterALoudBurstMatchesWithAndWithoutFlushToZero)
         for (float decay : { 0.15f, 2.5f })
         {
             ScopedDenormalMode mode (flushToZero);
-            const Scenario s { "loud burst, then silence", 48000.0, { 512, 4096, 7 }, Signal::loudBurst, Motion::fixed,
+            const Scenario s { "loud burst, then silence", 48000.0, { 512, 4096, 7 }, RunSignal::loudBurst, Motion::fixed,
                                plateWith ({ { kDecay, decay }, { kMix, 1.0f } }), decay < 1.0f ? 6.0 : 3.0 };
             const std::string failure = compareRuns (s);
             EXPECT_TRUE (failure.empty()) << s.name << ", decay " << decay << ", FTZ " << flushToZero << ": " << failure;
@@ -290,9 +247,9 @@ TEST (TimePlateRun, RunsAndFramesInterleaveFreely)
     // Every other block goes through processFrame on the run engine too: each path leaves the
     // state the other expects (LFO rotation, located tank reads, memos).
     const std::vector<Scenario> scenarios = {
-        { "defaults", 48000.0, { 300, 5, 129, 64 }, Signal::noise, Motion::fixed, defaultsOf (32), 0.6 },
-        { "jumping", 44100.0, { 300, 5, 129, 64 }, Signal::noise, Motion::jumping, defaultsOf (32), 0.6 },
-        { "gliding", 96000.0, { 512, 2 }, Signal::noise, Motion::gliding, defaultsOf (32), 0.4 },
+        { "defaults", 48000.0, { 300, 5, 129, 64 }, RunSignal::noise, Motion::fixed, defaultsOf (32), 0.6 },
+        { "jumping", 44100.0, { 300, 5, 129, 64 }, RunSignal::noise, Motion::jumping, defaultsOf (32), 0.6 },
+        { "gliding", 96000.0, { 512, 2 }, RunSignal::noise, Motion::gliding, defaultsOf (32), 0.4 },
     };
     for (const Scenario& s : scenarios)
     {
