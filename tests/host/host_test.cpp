@@ -8,6 +8,7 @@
 // written by one build (Linux) checks the module of another (Windows, under wine).
 
 #include "catalog/catalog.h"
+#include "engines/engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -63,6 +66,26 @@ std::unique_ptr<juce::AudioPluginInstance> loadModule()
     return instance;
 }
 
+// The latency the product's own engine reports at a rate: what the module must tell a host.
+int engineLatencyAt (double rate)
+{
+    auto engine = tev::createEngine (productId);
+    engine->prepare (rate);
+    return engine->latencySamples();
+}
+
+// Prepares the module and returns the latency the host then knows. JUCE's VST3 hosting reads
+// the module's latency before activating it, and learns of a change only through the module's
+// restart request, which waits for a message loop this test does not run: a second prepare at
+// the same rate reads the latency the first one set.
+int prepareAndReadLatency (juce::AudioPluginInstance& plugin, double rate, int block)
+{
+    plugin.prepareToPlay (rate, block);
+    plugin.releaseResources();
+    plugin.prepareToPlay (rate, block);
+    return plugin.getLatencySamples();
+}
+
 float parseNumber (const juce::String& text)
 {
     return text.retainCharacters ("-0123456789.").getFloatValue();
@@ -97,8 +120,7 @@ TEST_F (HostedModule, IdentityBusesAndTail)
         EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Input");
         EXPECT_EQ (plugin->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     }
-    plugin->prepareToPlay (48000.0, 512);
-    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_EQ (prepareAndReadLatency (*plugin, 48000.0, 512), engineLatencyAt (48000.0));
     const double tail = (productId >= 31 && productId <= 40) ? 30.0 : (instrument ? 10.0 : 0.0);
     EXPECT_EQ (plugin->getTailLengthSeconds(), tail);
     plugin->releaseResources();
@@ -172,6 +194,61 @@ TEST_F (HostedModule, ProcessesAudio)
         EXPECT_EQ (left[0], 1.0f);
         for (size_t i = 1; i < left.size(); ++i)
             ASSERT_EQ (left[i], 0.0f);
+    }
+}
+
+// The lookahead limiter (product 9) as a host sees it: the latency it reports (10 ms: 441
+// frames at 44.1 kHz, 480 at 48 kHz), loud noise never above its -1 dB ceiling, and bypass
+// returning the input delayed by exactly the reported latency.
+TEST_F (HostedModule, LimiterLatencyCeilingAndBypass)
+{
+    if (productId != 9)
+        GTEST_SKIP() << "product 9 only";
+    for (auto [rate, latency] : { std::pair { 44100.0, 441 }, std::pair { 48000.0, 480 } })
+    {
+        SCOPED_TRACE (rate);
+        constexpr int block = 512;
+        const int blocks = (int) (3.0 * rate) / block;
+        auto* bypass = plugin->getBypassParameter();
+        ASSERT_NE (bypass, nullptr);
+        for (bool bypassed : { false, true })
+        {
+            bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+            ASSERT_EQ (prepareAndReadLatency (*plugin, rate, block), latency);
+            juce::Random random (latency);
+            std::vector<float> in;
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    in.push_back (3.0f * (random.nextFloat() * 2.0f - 1.0f));
+                    buffer.setSample (0, i, in.back());
+                    buffer.setSample (1, i, -0.5f * in.back());
+                }
+                plugin->processBlock (buffer, midi);
+                // The last second: any crossfade into bypass has long ended.
+                if (b < blocks - (int) rate / block)
+                    continue;
+                for (int i = 0; i < block; ++i)
+                {
+                    const size_t n = (size_t) b * block + (size_t) i;
+                    if (bypassed)
+                    {
+                        ASSERT_EQ (buffer.getSample (0, i), in[n - (size_t) latency]) << n;
+                        ASSERT_EQ (buffer.getSample (1, i), -0.5f * in[n - (size_t) latency]) << n;
+                    }
+                    else
+                    {
+                        ASSERT_LE (std::abs (buffer.getSample (0, i)), std::pow (10.0f, -0.05f)) << n;
+                        ASSERT_LE (std::abs (buffer.getSample (1, i)), std::pow (10.0f, -0.05f)) << n;
+                    }
+                }
+            }
+            plugin->releaseResources();
+        }
+        bypass->setValueNotifyingHost (0.0f);
     }
 }
 
