@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace dynmodel;
@@ -214,4 +215,41 @@ TEST (PrismTiers, SteadyLevelIsCompressedInTheLowBandOnly)
     const double reduction = (2.0 / 3.0) * (dbOf (0.5) + 24.0);
     EXPECT_NEAR (out.reduction.back(), reduction, kSettledDb);
     EXPECT_NEAR (dbOf (out.left.back()), dbOf (0.5) - out.reduction.back(), 1e-4);
+}
+
+// The feedback detector under abuse: the fastest times, the steepest ratio, full iron, loud
+// and non-finite input, parameters jumping every frame. The reduction stays within 0..72 dB,
+// the output finite and bounded, and once the input is quiet again the loop lets go: the
+// output follows the quiet input with no reduction left.
+TEST (BasaltSprint, FeedbackDetectorNeverRunsAway)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    tev::ModelDescriptor d {};
+    tev::describeDynamicsModel (2, d);
+    uint32_t seed = 5;
+    auto uniform = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 16777216.0f;
+    };
+    ModelRun run (2, kRate, paramsOf (2, { { "input", 36.0f }, { "attack", 0.02f }, { "release", 20.0f }, { "ratio", 20.0f }, { "colour", 1.0f }, { "output", 18.0f } }));
+    const Params extreme = run.p;
+    for (long n = 0; n < 200000; ++n)
+    {
+        if (n >= 100000) // parameters jumping every frame, hostile values among them
+            for (int k = 0; k < d.parameterCount; ++k)
+                run.p[(size_t) k] = uniform() < 0.1f ? (uniform() < 0.5f ? nan : -inf) : d.parameters[k].minimum + uniform() * (d.parameters[k].maximum - d.parameters[k].minimum);
+        float l = (uniform() * 2.0f - 1.0f) * 16.0f;
+        float r = n % 1000 == 0 ? inf : n % 777 == 0 ? nan : (uniform() * 2.0f - 1.0f) * 16.0f;
+        run.engine.processFrame (l, r, run.p.data());
+        ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << n;
+        // 16 x 36 dB x 18 dB of output with no reduction is about 8000.
+        ASSERT_LT (std::max (std::fabs (l), std::fabs (r)), 8100.0f) << n;
+        ASSERT_GE (run.engine.gainReduction(), 0.0f);
+        ASSERT_LE (run.engine.gainReduction(), 72.0f);
+    }
+    run.p = extreme;
+    const Output quiet = run.run (run.seconds (1.0), sine (1e-4f, 500.0, kRate));
+    EXPECT_EQ (quiet.reduction.back(), 0.0f);
+    EXPECT_NEAR (peakOf (quiet.left, quiet.left.size() - 200, quiet.left.size()), std::tanh (1.8 * 1e-4 * gainOfDb (36.0)) / 1.8 * gainOfDb (18.0), 1e-4);
 }

@@ -172,3 +172,41 @@ TEST (RampartCap, NoOutputAboveTheCeilingWithParametersJumping)
         }
     }
 }
+
+// Hostile hosts: NaN, infinite and out-of-range parameters and samples every frame, the rate
+// changing between blocks (NaN, 0 and 7999 Hz prepare for 44.1 kHz), frames before any prepare:
+// every output sample stays within the ceiling the engine works with (a non-finite ceiling is
+// the default -1 dB, others are clamped into -18..0 dB).
+TEST (RampartCap, CeilingHoldsForHostileParametersInputAndRates)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float wild[] = { nan, inf, -inf, 1e30f, -1e30f, 40.0f, -40.0f, 1e-42f };
+    const float samples[] = { nan, inf, -inf, 3e38f, -3e38f, 1e-42f };
+    tev::ModelDescriptor d {};
+    tev::describeDynamicsModel (9, d);
+    std::mt19937 random (99);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    tevsuite::DynamicsEngine engine (9);
+    const double rates[] = { 48000.0, std::numeric_limits<double>::quiet_NaN(), 192000.0, 0.0, 8000.0, 7999.0, 96000.0 };
+    for (int block = -1; block < (int) std::size (rates); ++block)
+    {
+        if (block >= 0) // block -1 runs before any prepare
+            engine.prepare (rates[block]);
+        for (int n = 0; n < 20000; ++n)
+        {
+            Params p {};
+            for (int k = 0; k < d.parameterCount; ++k)
+                p[(size_t) k] = unit (random) < 0.2f ? wild[(int) (unit (random) * 7.99f)]
+                                                     : d.parameters[k].minimum + unit (random) * (d.parameters[k].maximum - d.parameters[k].minimum);
+            float l = (unit (random) * 2.0f - 1.0f) * 20.0f;
+            float r = unit (random) < 0.01f ? samples[(int) (unit (random) * 5.99f)] : (unit (random) * 2.0f - 1.0f) * 20.0f;
+            engine.processFrame (l, r, p.data());
+            const float ceilingDb = std::isfinite (p[0]) ? std::clamp (p[0], -18.0f, 0.0f) : -1.0f;
+            ASSERT_LE (std::fabs (l), ceilingOf (ceilingDb)) << "block " << block << ", frame " << n;
+            ASSERT_LE (std::fabs (r), ceilingOf (ceilingDb)) << "block " << block << ", frame " << n;
+            ASSERT_TRUE (std::isfinite (engine.gainReduction()) && engine.gainReduction() >= 0.0f);
+        }
+    }
+    EXPECT_EQ (engine.latencySamples(), 960);
+}
