@@ -6,7 +6,10 @@
 #   2. the Linux host test renders a fixed input with fixed parameters through the Linux module;
 #   3. the Windows host test runs under wine, in a prefix of its own under the Windows build dir:
 #      name, buses, parameters, audio and state as on Linux, and the same render, which must
-#      match the Linux one within 1e-6.
+#      match the Linux one within 1e-6;
+#   4. the cabinet (product 53) imports a WAV impulse and plays through it: the Linux
+#      cabinet_check writes the impulse and its render, the Windows one under wine imports the
+#      same file and must match the render within 1e-6.
 # Usage: tools/test-windows.sh <Linux build dir, e.g. build>
 # The Linux build dir must be configured; its host_tests and product VST3 are brought up to date.
 set -euo pipefail
@@ -66,10 +69,11 @@ echo "  $(basename "$win_module") exports: $(echo "$exports" | tr '\n' ' ')"
 $triple-objdump -f "$win_module" | grep -q 'file format pei-x86-64' || fail "$win_module is no PE32+ x86-64 DLL"
 check_imports "$win_module"
 check_imports "$win_host"
+check_imports "$win_cabinet"
 
 # --- 2. Linux reference render -----------------------------------------------------------------
 echo "== Linux reference render ($linux_dir)"
-cmake --build "$linux_dir" -j "$jobs" --target host_tests "${target}_VST3" >/dev/null
+cmake --build "$linux_dir" -j "$jobs" --target host_tests cabinet_check "${target}_VST3" >/dev/null
 linux_module=$(find "$linux_dir/${target}_artefacts" -path "*/VST3/*.vst3/Contents/x86_64-linux/*.so" -type f | head -n 1)
 [ -n "$linux_module" ] || fail "no Linux VST3 module in $linux_dir"
 render_dir=$(cd "$win_dir" && pwd)/render
@@ -79,6 +83,10 @@ rm -f "$reference"
 "$linux_dir/tests/host_tests" --plugin "$linux_module" --product "$product" \
     --write-render "$reference" --gtest_filter='HostedModule.WritesRender' --gtest_brief=1
 [ -s "$reference" ] || fail "the Linux host test wrote no render to $reference"
+cabinet_impulse=$render_dir/cabinet-impulse.wav
+cabinet_reference=$render_dir/linux-cabinet.f32
+rm -f "$cabinet_impulse" "$cabinet_reference"
+"$linux_dir/tests/cabinet_check" --write "$cabinet_impulse" "$cabinet_reference"
 
 # --- 3. Windows host test under wine -----------------------------------------------------------
 export WINEPREFIX
@@ -101,3 +109,10 @@ wine "$win_host" --plugin "$(winepath -w "$win_module")" --product "$product" \
 wineserver -w || true
 [ "$status" -eq 0 ] || fail "the Windows host test failed under wine (exit $status)"
 echo "Windows module of product $product passes under wine and matches the Linux render."
+
+# --- 4. The cabinet's WAV import under wine ----------------------------------------------------
+echo "== Cabinet impulse import under wine"
+wine "$win_cabinet" --compare "$(winepath -w "$cabinet_impulse")" "$(winepath -w "$cabinet_reference")" </dev/null || status=$?
+wineserver -w || true
+[ "$status" -eq 0 ] || fail "the Windows cabinet check failed under wine (exit $status)"
+echo "The Windows build imports a WAV impulse for the cabinet and plays it as the Linux build does."

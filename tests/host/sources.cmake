@@ -18,3 +18,20 @@ foreach(product IN LISTS TEV_HOSTED_PRODUCTS)
                  COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product})
     endif()
 endforeach()
+
+# The cabinet importing a WAV impulse and playing through it, linked with the processor itself:
+# the Linux build writes the impulse and a render, the Windows build compares under wine
+# (tools/test-windows.sh); here the Linux build checks its own render.
+add_executable(cabinet_check host/cabinet_check.cpp)
+target_link_libraries(cabinet_check PRIVATE tev_plugin)
+target_compile_options(cabinet_check PRIVATE -Wall -Wextra)
+if(NOT WIN32)
+    add_test(NAME cabinet_import_write
+             COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_CURRENT_BINARY_DIR} $<TARGET_FILE:cabinet_check>
+                     --write cabinet_check_impulse.wav cabinet_check_render.f32)
+    add_test(NAME cabinet_import_compare
+             COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_CURRENT_BINARY_DIR} $<TARGET_FILE:cabinet_check>
+                     --compare cabinet_check_impulse.wav cabinet_check_render.f32)
+    set_tests_properties(cabinet_import_write PROPERTIES FIXTURES_SETUP cabinet_render)
+    set_tests_properties(cabinet_import_compare PROPERTIES FIXTURES_REQUIRED cabinet_render)
+endif()
