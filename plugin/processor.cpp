@@ -1,5 +1,7 @@
 #include "plugin/processor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tev
@@ -12,6 +14,21 @@ bool isSkewedUnit (const char* unit)
 }
 } // namespace
 
+juce::String parameterValueText (float value)
+{
+    if (! std::isfinite (value))
+        return juce::String (value);
+    // A value that went through the host's normalised float and back carries float noise in
+    // its seventh digit (6500 comes back as 6500.0005); six digits are what survives.
+    const double magnitude = std::abs ((double) value);
+    const int integerDigits = magnitude >= 1.0 ? (int) std::floor (std::log10 (magnitude)) + 1 : 1;
+    const int decimals = std::clamp (6 - integerDigits, 0, 3);
+    auto text = juce::String ((double) value, decimals);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text == "-0" ? juce::String ("0") : text;
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int productId)
 {
     const auto d = describeModel (productId);
@@ -20,7 +37,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int p
     {
         const auto& slot = d.parameters[n];
         const juce::NormalisableRange<float> range (slot.minimum, slot.maximum, 0.001f, isSkewedUnit (slot.unit) ? 0.45f : 1.0f);
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { slot.id, 1 }, slot.label, range, slot.defaultValue));
+        // The unit is the label a host shows beside the value (the VST3 parameter's units).
+        const auto attributes = juce::AudioParameterFloatAttributes()
+                                    .withLabel (slot.unit)
+                                    .withStringFromValueFunction ([] (float value, int length) {
+                                        const auto text = parameterValueText (value);
+                                        return length > 0 ? text.substring (0, length) : text;
+                                    });
+        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { slot.id, 1 }, slot.label, range,
+                                                                 slot.defaultValue, attributes));
     }
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
     return layout;

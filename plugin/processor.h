@@ -215,6 +215,11 @@ public:
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int productId);
 
+// A parameter's value as text, as it was set: at most six significant digits and three
+// decimals (the 0.001 step), without trailing zeros ("6500", "0.15", "-24.5"). The host's
+// parameter text, the editor's value boxes and tev-render show values this way.
+juce::String parameterValueText (float value);
+
 Processor* createProcessor (int productId);
 
 // The XML document of a state blob or preset file, as juce::AudioProcessor::getXmlFromBinary

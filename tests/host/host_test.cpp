@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,13 @@ namespace
 {
 juce::File modulePath;
 int productId = 32;
+
+// The shortest text that reads back as the float: the catalog's numbers as their author typed them.
+std::string shortestText (float value)
+{
+    char text[32];
+    return std::string (text, std::to_chars (text, text + sizeof (text), value).ptr);
+}
 juce::File renderToWrite;
 juce::File renderToCompare;
 constexpr double kRenderTolerance = 1e-6;
@@ -142,6 +150,10 @@ TEST_F (HostedModule, ParametersInCatalogOrderWithRangesAndDefaults)
         EXPECT_NEAR (parseNumber (p->getText (1.0f, 32)), slot.maximum, tolerance);
         EXPECT_NEAR (parseNumber (p->getText (p->getDefaultValue(), 32)), slot.defaultValue, tolerance);
         EXPECT_NEAR (parseNumber (p->getCurrentValueAsText()), slot.defaultValue, tolerance);
+        // The text as the catalog gives it ("6500", not "6500.001") and the unit as the VST3
+        // parameter's units, which a host shows beside it in automation lanes.
+        EXPECT_EQ (p->getCurrentValueAsText().toStdString(), shortestText (slot.defaultValue));
+        EXPECT_EQ (p->getLabel().toStdString(), slot.unit);
     }
     auto* bypass = parameters[model.parameterCount];
     EXPECT_EQ (bypass->getName (100), "Bypass");

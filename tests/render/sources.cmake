@@ -6,6 +6,7 @@ tev_add_test(render_tests
     render/render_output_test.cpp
     render/render_failure_test.cpp
     render/midi_render_test.cpp
+    render/parameter_text_test.cpp
 )
 target_link_libraries(render_tests PRIVATE tev_render_core)
 target_compile_definitions(render_tests PRIVATE TEV_RENDER_BINARY="$<TARGET_FILE:tev-render>")
