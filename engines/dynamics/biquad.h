@@ -3,6 +3,8 @@
 // gives its coefficients. The editor draws the equalisers' responses from the same design, so
 // the formulas live here once.
 
+#include "engines/dsp/fast_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -60,82 +62,79 @@ inline double clampDesignQ (double q) noexcept
 
 // Coefficients from cos w and sin w of an already clamped frequency, a clamped Q (the slope S
 // for shelves) and the gain in dB. An unknown shape gives the neutral coefficients.
+//
+// These are the cookbook formulas (A = 10^(G/40), alpha = sin w / 2Q), each shape's numerator and
+// denominator scaled by a common factor so that one reciprocal normalises them all: by 2Q for the
+// passes, by 2QA for the peak, and for the shelves with beta = 2 sqrt(A) alpha_S written as
+// sin w sqrt((A^2 + 1) E + 2A), no 1/A and one square root. The numerator is formed as the
+// denominator plus (A - 1) times a difference, so a 0 dB peak or shelf is exactly transparent
+// (b0 = 1, b1 = a1, b2 = a2). 10^x comes from tenToThe and the angle from sinCosCycle, both within
+// about one ulp of the library functions: the coefficients stay within about 1e-15 of the
+// formulas evaluated with std::pow and std::sin, divided out term by term.
 inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, double sinW, double q, double gainDb) noexcept
 {
-    const double alpha = sinW / (2.0 * q);
-    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
     switch (shape)
     {
         case BiquadShape::LowPass:
-            b0 = b2 = (1.0 - cosW) / 2.0;
-            b1 = 1.0 - cosW;
-            a0 = 1.0 + alpha;
-            a1 = -2.0 * cosW;
-            a2 = 1.0 - alpha;
-            break;
         case BiquadShape::HighPass:
-            b0 = b2 = (1.0 + cosW) / 2.0;
-            b1 = -(1.0 + cosW);
-            a0 = 1.0 + alpha;
-            a1 = -2.0 * cosW;
-            a2 = 1.0 - alpha;
-            break;
         case BiquadShape::BandPass:
-            b0 = alpha;
-            b1 = 0.0;
-            b2 = -alpha;
-            a0 = 1.0 + alpha;
-            a1 = -2.0 * cosW;
-            a2 = 1.0 - alpha;
-            break;
+        {
+            // Scaled by 2Q: a0 = 2Q + sin w, a1 = -4Q cos w, a2 = 2Q - sin w.
+            const double twoQ = 2.0 * q;
+            const double r = 1.0 / (twoQ + sinW);
+            const double a1 = (-2.0 * cosW) * twoQ * r;
+            const double a2 = (twoQ - sinW) * r;
+            if (shape == BiquadShape::BandPass)
+            {
+                const double b0 = sinW * r;
+                return { b0, 0.0, -b0, a1, a2 };
+            }
+            // Low-pass: b0 = b2 = Q (1 - cos w), b1 = 2 b0; high-pass with 1 + cos w and b1 = -2 b0.
+            const double b0 = shape == BiquadShape::LowPass ? q * (1.0 - cosW) * r : q * (1.0 + cosW) * r;
+            return { b0, shape == BiquadShape::LowPass ? 2.0 * b0 : -2.0 * b0, b0, a1, a2 };
+        }
         case BiquadShape::Peak:
         {
-            const double A = std::pow (10.0, gainDb / 40.0);
-            b0 = 1.0 + alpha * A;
-            b2 = 1.0 - alpha * A;
-            a0 = 1.0 + alpha / A;
-            a2 = 1.0 - alpha / A;
-            // b1 and a1 are both -2 cos w: one division serves both.
-            const double middle = (-2.0 * cosW) / a0;
-            return { b0 / a0, middle, b2 / a0, middle, a2 / a0 };
+            // Scaled by 2QA: a0 = 2QA + sin w, a1 = b1 = -2 cos w 2QA, a2 = 2QA - sin w, and
+            // b0 - a0 = a2 - b2 = sin w (A^2 - 1).
+            const double A = tenToThe (gainDb * 0.025);
+            const double t = 2.0 * q * A;
+            const double r = 1.0 / (t + sinW);
+            const double a1 = (-2.0 * cosW) * t * r;
+            const double a2 = (t - sinW) * r;
+            const double d = sinW * (A * A - 1.0) * r;
+            return { 1.0 + d, a1, a2 - d, a1, a2 };
         }
         case BiquadShape::LowShelf:
         case BiquadShape::HighShelf:
         {
-            const double A = std::pow (10.0, gainDb / 40.0);
+            const double A = tenToThe (gainDb * 0.025);
             const double E = q < 0.25 ? 3.0 : (q > 1.0 ? 0.0 : 1.0 / q - 1.0);
-            const double beta = 2.0 * std::sqrt (A) * (sinW / 2.0) * std::sqrt ((A + 1.0 / A) * E + 2.0);
-            if (shape == BiquadShape::LowShelf)
-            {
-                b0 = A * ((A + 1.0) - (A - 1.0) * cosW + beta);
-                b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * cosW);
-                b2 = A * ((A + 1.0) - (A - 1.0) * cosW - beta);
-                a0 = (A + 1.0) + (A - 1.0) * cosW + beta;
-                a1 = -2.0 * ((A - 1.0) + (A + 1.0) * cosW);
-                a2 = (A + 1.0) + (A - 1.0) * cosW - beta;
-            }
-            else
-            {
-                b0 = A * ((A + 1.0) + (A - 1.0) * cosW + beta);
-                b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * cosW);
-                b2 = A * ((A + 1.0) + (A - 1.0) * cosW - beta);
-                a0 = (A + 1.0) - (A - 1.0) * cosW + beta;
-                a1 = 2.0 * ((A - 1.0) - (A + 1.0) * cosW);
-                a2 = (A + 1.0) - (A - 1.0) * cosW - beta;
-            }
-            break;
+            const double beta = sinW * std::sqrt ((A * A + 1.0) * E + 2.0 * A);
+            const double Ap = A + 1.0;
+            const double Am = A - 1.0;
+            // The high shelf is the low shelf with cos w negated and a1, b1 of the other sign.
+            const double c = shape == BiquadShape::LowShelf ? cosW : -cosW;
+            const double sign = shape == BiquadShape::LowShelf ? 1.0 : -1.0;
+            const double r = 1.0 / (Ap + Am * c + beta);
+            const double a1 = (-2.0 * sign) * (Am + Ap * c) * r;
+            const double a2 = (Ap + Am * c - beta) * r;
+            // b0 - a0 = (A - 1)(u + beta), b1 - a1 = 2 (A - 1) u sign, b2 - a2 = (A - 1)(u - beta).
+            const double u = Ap * (1.0 - c);
+            const double Amr = Am * r;
+            return { 1.0 + Amr * (u + beta), a1 + (2.0 * sign) * Amr * u, a2 + Amr * (u - beta), a1, a2 };
         }
         default: return {};
     }
-    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
 }
 
 // The section design at a frequency (Hz), Q (slope for shelves) and gain (dB) for a sample
-// rate, after the design limits.
+// rate, after the design limits. The angle is taken in cycles, f / fs.
 inline BiquadCoefficients designBiquad (BiquadShape shape, double frequency, double q, double gainDb, double sampleRate) noexcept
 {
-    const double w = 6.283185307179586476925286766559 * clampDesignFrequency (frequency, sampleRate) / sampleRate;
-    return biquadFromAngle (shape, std::cos (w), std::sin (w), clampDesignQ (q), gainDb);
+    double sinW = 0.0, cosW = 1.0;
+    sinCosCycle (clampDesignFrequency (frequency, sampleRate) / sampleRate, sinW, cosW);
+    return biquadFromAngle (shape, cosW, sinW, clampDesignQ (q), gainDb);
 }
 
 // Magnitude of the section's response at a frequency (Hz), evaluated on the unit circle.

@@ -129,58 +129,86 @@ float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float rat
     return slope * (o + half) * (o + half) / (2.0f * kneeDb);
 }
 
+namespace
+{
+bool cacheHolds (const BiquadSection& s, int32_t shape, double frequency, double q, double gainDb, double sampleRate) noexcept
+{
+    return s.cachedShape == shape && s.cachedFrequency == frequency && s.cachedQ == q && s.cachedGain == gainDb
+           && s.cachedSampleRate == sampleRate;
+}
+
+// The angle terms depend on the frequency and rate alone: a gain or Q change reuses a section's
+// cached ones (taken in cycles, f / fs, as designBiquad takes them).
+void angleFor (const BiquadSection& s, double frequency, double sampleRate, double& sinW, double& cosW) noexcept
+{
+    if (s.cachedFrequency == frequency && s.cachedSampleRate == sampleRate)
+    {
+        sinW = s.sinW;
+        cosW = s.cosW;
+        return;
+    }
+    sinCosCycle (frequency / sampleRate, sinW, cosW);
+}
+
+void storeDesign (BiquadSection& s, const BiquadCoefficients& c, int32_t shape, double frequency, double q, double gainDb,
+                  double sampleRate, double sinW, double cosW) noexcept
+{
+    s.b0 = c.b0;
+    s.b1 = c.b1;
+    s.b2 = c.b2;
+    s.a1 = c.a1;
+    s.a2 = c.a2;
+    s.cachedShape = shape;
+    s.cachedFrequency = frequency;
+    s.cachedQ = q;
+    s.cachedGain = gainDb;
+    s.cachedSampleRate = sampleRate;
+    s.sinW = sinW;
+    s.cosW = cosW;
+}
+} // namespace
+
 bool DynamicsEngine::designSection (BiquadSection& section, BiquadShape shape, double frequency, double q,
                                     double gainDb, double sampleRate) noexcept
 {
     const double f = clampDesignFrequency (frequency, sampleRate);
     const double qc = clampDesignQ (q);
     const auto shapeValue = static_cast<int32_t> (shape);
-    if (section.cachedShape == shapeValue && section.cachedFrequency == f && section.cachedQ == qc
-        && section.cachedGain == gainDb && section.cachedSampleRate == sampleRate) [[likely]]
+    if (cacheHolds (section, shapeValue, f, qc, gainDb, sampleRate)) [[likely]]
         return false;
 
-    // The angle terms depend on the frequency and rate alone: a gain or Q change reuses them.
-    if (section.cachedFrequency != f || section.cachedSampleRate != sampleRate)
-    {
-        const double w = kTwoPi * f / sampleRate;
-        section.cosW = std::cos (w);
-        section.sinW = std::sin (w);
-    }
-    section.cachedShape = shapeValue;
-    section.cachedFrequency = f;
-    section.cachedQ = qc;
-    section.cachedGain = gainDb;
-    section.cachedSampleRate = sampleRate;
-    if (! isBiquadShape (shapeValue))
-        return true;
-
-    const BiquadCoefficients c = biquadFromAngle (shape, section.cosW, section.sinW, qc, gainDb);
-    section.b0 = c.b0;
-    section.b1 = c.b1;
-    section.b2 = c.b2;
-    section.a1 = c.a1;
-    section.a2 = c.a2;
+    double sinW = 0.0, cosW = 1.0;
+    angleFor (section, f, sampleRate, sinW, cosW);
+    const BiquadCoefficients c = isBiquadShape (shapeValue)
+                                     ? biquadFromAngle (shape, cosW, sinW, qc, gainDb)
+                                     : BiquadCoefficients { section.b0, section.b1, section.b2, section.a1, section.a2 };
+    storeDesign (section, c, shapeValue, f, qc, gainDb, sampleRate, sinW, cosW);
     return true;
 }
 
-void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept
+void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
+                                       const BiquadSection* sameFrequency) noexcept
 {
     BiquadSection& l = sections[static_cast<std::size_t> (2 * band)];
     BiquadSection& r = sections[static_cast<std::size_t> (2 * band + 1)];
-    const bool designed = designSection (l, shape, frequency, q, gainDb, rate);
-    // Both sections get the same arguments, so a known shape gives the right section the left
-    // one's design: copied rather than computed twice.
-    if (designed && isBiquadShape (static_cast<int32_t> (shape)))
+    const double f = clampDesignFrequency (frequency, rate);
+    const double qc = clampDesignQ (q);
+    const auto shapeValue = static_cast<int32_t> (shape);
+    if (cacheHolds (l, shapeValue, f, qc, gainDb, rate) && cacheHolds (r, shapeValue, f, qc, gainDb, rate)) [[likely]]
+        return;
+    if (! isBiquadShape (shapeValue))
     {
-        const double s1 = r.s1, s2 = r.s2;
-        r = l;
-        r.s1 = s1;
-        r.s2 = s2;
-    }
-    else
-    {
+        designSection (l, shape, frequency, q, gainDb, rate);
         designSection (r, shape, frequency, q, gainDb, rate);
+        return;
     }
+    // Both sections get the same arguments: designed once and stored into both from registers
+    // (a copy of the freshly stored left section would stall on its stores).
+    double sinW = 0.0, cosW = 1.0;
+    angleFor (sameFrequency != nullptr && sameFrequency->cachedFrequency == f ? *sameFrequency : l, f, rate, sinW, cosW);
+    const BiquadCoefficients c = biquadFromAngle (shape, cosW, sinW, qc, gainDb);
+    storeDesign (l, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
+    storeDesign (r, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
 }
 
 void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,

@@ -61,9 +61,11 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             bandGains[k] = amount * p[b];
             deepestCut = std::max (deepestCut, -bandGains[k]);
         }
-        // The design cache redesigns a bell only when its gain moved.
+        // The design cache redesigns a bell only when its gain moved; a bell sits at its
+        // detector's frequency, so it takes the detector's angle terms.
         for (int b = 0; b < 4; ++b)
-            designStereoBand (b, BiquadShape::Peak, frequency[b], p[5], bandGains[static_cast<std::size_t> (b)]);
+            designStereoBand (b, BiquadShape::Peak, frequency[b], p[5], bandGains[static_cast<std::size_t> (b)],
+                              &sections[static_cast<std::size_t> (2 * (kTidalDetectorBand + b))]);
         for (int b = 0; b < 4; ++b)
             filterStereoBand (b, l, r);
         return { l, r, p[7] * 0.01f, deepestCut };
