@@ -335,6 +335,9 @@ void InstrumentEngine::deriveFromParameters() noexcept
                 v.fadesCountdown = 0;
             break;
         case 60:
+            frame.fadeStep[0] = exponential (-1.0 / (static_cast<double> (p[16]) * rate));
+            for (auto& v : voices)
+                v.fadesCountdown = 0;
             for (std::size_t j = 0; j < 9; ++j)
             {
                 const float d = p[5 + j];
@@ -510,7 +513,13 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
                 break;
         }
 
-        const double f = id == 60 ? 0.0 : std::min (440.0 * twoToThe ((v.pitch + pitchBend - 69.0) / 12.0), frequencyCap);
+        const double key = v.pitch + pitchBend;
+        if (key != v.frequencyKey && id != 60)
+        {
+            v.frequencyKey = key;
+            v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), frequencyCap);
+        }
+        const double f = v.frequency;
         VoiceOutput out { 0.0f, 0.0f };
         switch (id)
         {

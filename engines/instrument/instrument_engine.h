@@ -40,10 +40,17 @@ public:
         float noiseFilter = 0.0f;
         double phase[6] {};
         // Exponential fades at this frame (57: the modulator's, 59: the four modes' and the
-        // bark's), stepped by a factor per frame and evaluated afresh every 64 frames and
+        // bark's, 60: the percussion's), stepped by a factor per frame and evaluated afresh every 64 frames and
         // after a parameter change (countdown 0: evaluate now).
         double fades[5] {};
         int32_t fadesCountdown = 0;
+        // The frequency of the last pitch (pitch plus bend) and the corner of the last filter
+        // settings, kept while they repeat (a held note, a sustained level).
+        double frequencyKey = -1.0e300;
+        double frequency = 0.0;
+        float cornerOctaves = -1.0e30f;
+        float cornerCutoff = -1.0f;
+        float cornerG = 0.0f;
     };
 
     explicit InstrumentEngine (int productId);
@@ -106,7 +113,7 @@ private:
         float familyBlend = 0.0f;
         int table0 = 0;
         float tableBlend = 0.0f;
-        // 57 and 59: per-frame factors of the voices' fades; 59: tremolo gain; 60: drawbar
+        // 57, 59 and 60: per-frame factors of the voices' fades; 59: tremolo gain; 60: drawbar
         // gains and the rotary pan gains.
         float tremolo = 1.0f;
         double fadeStep[5] {};

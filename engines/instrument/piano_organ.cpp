@@ -119,10 +119,18 @@ InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
         if (frame.drawbarGain[j] != 0.0f)
             drawbars += frame.drawbarGain[j] * wheel (n + offsets[j]);
 
-    // Percussion: the second or third harmonic, decaying from the key's start.
+    // Percussion: the second or third harmonic, decaying from the key's start; the fade
+    // exp(-t / percdecay) steps frame by frame between direct evaluations every 64 frames.
+    if (v.fadesCountdown <= 0)
+    {
+        v.fades[0] = exponential (-v.time / static_cast<double> (p[16]));
+        v.fadesCountdown = 64;
+    }
     float percussion = 0.0f;
     if (p[14] != 0.0f)
-        percussion = static_cast<float> (exponential (-v.time / static_cast<double> (p[16]))) * wheel (p[15] >= 2.5f ? n + 31 : n + 24) * p[14];
+        percussion = static_cast<float> (v.fades[0]) * wheel (p[15] >= 2.5f ? n + 31 : n + 24) * p[14];
+    v.fades[0] *= frame.fadeStep[0];
+    --v.fadesCountdown;
     // Leakage: the wheel a semitone above.
     const float leakage = p[17] != 0.0f ? p[17] * wheel (n + 13) : 0.0f;
     return { (leakage + percussion + drawbars) * 0.23f, 0.0f };

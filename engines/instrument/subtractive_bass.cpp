@@ -26,8 +26,13 @@ InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, doub
     // The envelope opens the filter by "filterenv" octaves at full level; the corner follows
     // the key by "tracking".
     const float octaves = static_cast<float> (v.note - 60) * p[11] / 12.0f + v.level * p[10];
-    const float g = lowPassG (static_cast<double> (p[8]) * twoToThe (octaves), rate);
-    const float s = lowPass (x, g, lowPassK (p[9]), v.filterState1, v.filterState2);
+    if (octaves != v.cornerOctaves || p[8] != v.cornerCutoff)
+    {
+        v.cornerOctaves = octaves;
+        v.cornerCutoff = p[8];
+        v.cornerG = lowPassG (static_cast<double> (p[8]) * twoToThe (octaves), rate);
+    }
+    const float s = lowPass (x, v.cornerG, lowPassK (p[9]), v.filterState1, v.filterState2);
 
     // Seven pan positions by note number.
     const float pan = (static_cast<float> (v.note % 7) / 3.0f - 1.0f) * p[14] * 0.7f;
@@ -50,8 +55,14 @@ InstrumentEngine::VoiceOutput InstrumentEngine::leadVoice (Voice& v, double f) n
     const float mix = (square * sub + (main.pulse - main.saw) * shape + main.saw) / (sub + 1.0f);
     const float x = softClip (mix * (drive + 1.0f));
 
-    const float g = lowPassG (static_cast<double> (p[8]) * twoToThe (v.level * p[10]), rate);
-    return { lowPass (x, g, lowPassK (p[9]), v.filterState1, v.filterState2), 0.0f };
+    const float octaves = v.level * p[10];
+    if (octaves != v.cornerOctaves || p[8] != v.cornerCutoff)
+    {
+        v.cornerOctaves = octaves;
+        v.cornerCutoff = p[8];
+        v.cornerG = lowPassG (static_cast<double> (p[8]) * twoToThe (octaves), rate);
+    }
+    return { lowPass (x, v.cornerG, lowPassK (p[9]), v.filterState1, v.filterState2), 0.0f };
 }
 
 InstrumentEngine::VoiceOutput InstrumentEngine::dropBassVoice (Voice& v, double f) noexcept

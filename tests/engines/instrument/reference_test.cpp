@@ -375,3 +375,54 @@ TEST (InstrumentReference, WavetableVoiceReadsTheLastTableOfTheLastFamily)
     }
     EXPECT_LE (worst, 2e-8);
 }
+
+// The organ at its defaults: six drawbars, third-harmonic percussion, leakage and the rotary
+// pan, the wheels turning from the prepare on.
+TEST (InstrumentReference, OrganVoiceFollowsItsFormulas)
+{
+    const auto p = defaultsOf (60);
+    const int note = 60;
+    auto engine = makeEngine (60);
+    const int idle = 777;
+    render (*engine, p, idle);
+    engine->noteOn (note, 0.9f);
+    Envelope env;
+    double lfo = 0.0;
+    for (int i = 0; i < idle; ++i)
+        lfo = std::fmod (lfo + p[18] / kRate, 1.0);
+    const float gain = std::pow (10.0f, 0.05f * p[0]) * 0.35f;
+    const int offsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
+    auto wheelAt = [] (int wheel, long frame) {
+        const double fw = 440.0 * std::pow (2.0, (wheel - 12 - 69) / 12.0);
+        return fw < 0.45 * kRate ? (float) std::sin (2.0 * M_PI * std::fmod (frame * fw / kRate, 1.0)) : 0.0f;
+    };
+    double worst = 0.0, time = 0.0;
+    for (int i = 0; i < 6000; ++i)
+    {
+        const long frame = idle + i;
+        lfo += p[18] / kRate;
+        lfo -= std::floor (lfo);
+        env.step (p);
+        float drawbars = 0.0f;
+        for (int j = 0; j < 9; ++j)
+        {
+            const float d = p[5 + j];
+            float g = d > 0.0f ? std::pow (10.0f, (d - 8.0f) * 0.15f) : 0.0f;
+            if (d > 0.0f && d < 1.0f)
+                g *= d;
+            if (g != 0.0f)
+                drawbars += g * wheelAt (note + offsets[j], frame);
+        }
+        const float percussion = (float) std::exp (-time / p[16]) * wheelAt (note + 31, frame) * p[14];
+        const float leakage = p[17] * wheelAt (note + 13, frame);
+        const float s = (leakage + percussion + drawbars) * 0.23f;
+        const float pan = p[19] * 0.7f * (float) std::sin (2.0 * M_PI * lfo);
+        const float y = s * env.level * 0.9f;
+        time += 1.0 / kRate;
+        float l = 0.0f, r = 0.0f;
+        engine->processFrame (l, r, p.data());
+        worst = std::max (worst, (double) std::fabs (l - std::sqrt ((1.0f - pan) * 0.5f) * y * gain));
+        worst = std::max (worst, (double) std::fabs (r - std::sqrt ((1.0f + pan) * 0.5f) * y * gain));
+    }
+    EXPECT_LE (worst, 2e-8);
+}
