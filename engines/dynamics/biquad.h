@@ -71,7 +71,15 @@ inline double clampDesignQ (double q) noexcept
 // (b0 = 1, b1 = a1, b2 = a2). 10^x comes from tenToThe and the angle from sinCosCycle, both within
 // about one ulp of the library functions: the coefficients stay within about 1e-15 of the
 // formulas evaluated with std::pow and std::sin, divided out term by term.
-inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, double sinW, double q, double gainDb) noexcept
+//
+// The gain enters only through A (biquadAmplitude), so a caller designing several sections can
+// take all their A values first, side by side, and then the coefficients (biquadFromAmplitude).
+inline double biquadAmplitude (double gainDb) noexcept
+{
+    return tenToThe (gainDb * 0.025);
+}
+
+inline BiquadCoefficients biquadFromAmplitude (BiquadShape shape, double cosW, double sinW, double q, double A) noexcept
 {
     switch (shape)
     {
@@ -97,7 +105,6 @@ inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, doubl
         {
             // Scaled by 2QA: a0 = 2QA + sin w, a1 = b1 = -2 cos w 2QA, a2 = 2QA - sin w, and
             // b0 - a0 = a2 - b2 = sin w (A^2 - 1).
-            const double A = tenToThe (gainDb * 0.025);
             const double t = 2.0 * q * A;
             const double r = 1.0 / (t + sinW);
             const double a1 = (-2.0 * cosW) * t * r;
@@ -108,7 +115,6 @@ inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, doubl
         case BiquadShape::LowShelf:
         case BiquadShape::HighShelf:
         {
-            const double A = tenToThe (gainDb * 0.025);
             const double E = q < 0.25 ? 3.0 : (q > 1.0 ? 0.0 : 1.0 / q - 1.0);
             const double beta = sinW * std::sqrt ((A * A + 1.0) * E + 2.0 * A);
             const double Ap = A + 1.0;
@@ -126,6 +132,11 @@ inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, doubl
         }
         default: return {};
     }
+}
+
+inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, double sinW, double q, double gainDb) noexcept
+{
+    return biquadFromAmplitude (shape, cosW, sinW, q, biquadAmplitude (gainDb));
 }
 
 // The section design at a frequency (Hz), Q (slope for shelves) and gain (dB) for a sample

@@ -211,6 +211,53 @@ void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequ
     storeDesign (r, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
 }
 
+void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool stereo) noexcept
+{
+    // First the clamps, cache checks, angles and amplitudes of every stage, which do not depend
+    // on each other and so overlap, then the coefficients: stage by stage, each design would be
+    // one long chain of dependent operations.
+    constexpr int kMaxStages = kSectionCount;
+    std::array<double, kMaxStages> f, q, sinW, cosW, amplitude;
+    std::array<bool, kMaxStages> due;
+    count = std::min (count, stereo ? kBandCount : kSectionCount);
+    for (int k = 0; k < count; ++k)
+    {
+        const auto i = static_cast<std::size_t> (k);
+        const EqualiserStage& stage = stages[i];
+        BiquadSection& first = sections[stereo ? 2 * i : i];
+        const auto shapeValue = static_cast<int32_t> (stage.shape);
+        f[i] = clampDesignFrequency (stage.frequency, rate);
+        q[i] = clampDesignQ (stage.q);
+        due[i] = ! (cacheHolds (first, shapeValue, f[i], q[i], stage.gainDb, rate)
+                    && (! stereo || cacheHolds (sections[2 * i + 1], shapeValue, f[i], q[i], stage.gainDb, rate)));
+        if (due[i])
+        {
+            angleFor (first, f[i], rate, sinW[i], cosW[i]);
+            amplitude[i] = biquadAmplitude (stage.gainDb);
+        }
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        const auto i = static_cast<std::size_t> (k);
+        if (! due[i])
+            continue;
+        const EqualiserStage& stage = stages[i];
+        const auto shapeValue = static_cast<int32_t> (stage.shape);
+        BiquadSection& first = sections[stereo ? 2 * i : i];
+        if (! isBiquadShape (shapeValue))
+        {
+            designSection (first, stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
+            if (stereo)
+                designSection (sections[2 * i + 1], stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
+            continue;
+        }
+        const BiquadCoefficients c = biquadFromAmplitude (stage.shape, cosW[i], sinW[i], q[i], amplitude[i]);
+        storeDesign (first, c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+        if (stereo)
+            storeDesign (sections[2 * i + 1], c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+    }
+}
+
 void DynamicsEngine::runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
                                     float& left, float& right) noexcept
 {

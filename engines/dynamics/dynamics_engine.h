@@ -6,6 +6,7 @@
 #include "catalog/catalog.h"
 #include "engines/dsp/primitives.h"
 #include "engines/dynamics/biquad.h"
+#include "engines/dynamics/equaliser_layout.h"
 
 #include <algorithm>
 #include <array>
@@ -110,6 +111,9 @@ private:
     // angle terms the band may take if it was designed at the same frequency and rate.
     void designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
                            const BiquadSection* sameFrequency = nullptr) noexcept;
+    // Designs the stages of a chain as designSection would, stage k into section k, or with
+    // stereo set into both sections of band k, all at the engine's rate.
+    void designStages (const EqualiserStage* stages, int count, bool stereo) noexcept;
     // Filters a pair through two sections with their present coefficients: runSection on each,
     // side by side in one register where SSE2 is there (the same arithmetic, lane by lane).
     static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept

@@ -5,6 +5,7 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dynamics/equaliser_layout.h"
+#include "engines/dsp/fast_math.h"
 #include "engines/dsp/primitives.h"
 
 #include <algorithm>
@@ -32,8 +33,8 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             // Levels that certainly read at or below the threshold, or 18 dB or more above it
             // (a margin of 1e-4 keeps the float logarithm's rounding out of the decision), give
             // the amount 0 or 1 without the logarithm.
-            bellQuietLevel = static_cast<float> (std::pow (10.0, p[6] / 20.0) * (1.0 - 1e-4));
-            bellFullLevel = static_cast<float> (std::pow (10.0, (p[6] + 18.0) / 20.0) * (1.0 + 1e-4));
+            bellQuietLevel = static_cast<float> (tenToThe (p[6] * 0.05) * (1.0 - 1e-4));
+            bellFullLevel = static_cast<float> (tenToThe ((p[6] + 18.0) * 0.05) * (1.0 + 1e-4));
         }
         float frequency[4];
         float deepestCut = 0.0f;
@@ -78,18 +79,14 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
         {
             // Mid on the left sections, side on the right: mid low, side low, mid high, side high.
             const EqualiserStage order[4] { layout.stages[0], layout.stages[2], layout.stages[1], layout.stages[3] };
-            for (std::size_t k = 0; k < 4; ++k)
-                designSection (sections[k], order[k].shape, order[k].frequency, order[k].q, order[k].gainDb, rate);
+            designStages (order, 4, false);
         }
         else
         {
-            for (int k = 0; k < layout.count; ++k)
-            {
-                const EqualiserStage& s = layout.stages[static_cast<std::size_t> (k)];
-                designStereoBand (k, s.shape, s.frequency, s.q, s.gainDb);
-            }
+            designStages (layout.stages.data(), layout.count, true);
         }
-        equaliserOutputGain = decibelGain (layout.outputDb);
+        // 10^(dB / 20) in double, rounded once: within an ulp of powf, without its call.
+        equaliserOutputGain = static_cast<float> (tenToThe (static_cast<double> (layout.outputDb * 0.05f)));
         equaliserMix = layout.mix;
     }
 
