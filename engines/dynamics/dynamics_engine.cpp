@@ -186,8 +186,7 @@ bool DynamicsEngine::designSection (BiquadSection& section, BiquadShape shape, d
     return true;
 }
 
-void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
-                                       const BiquadSection* sameFrequency) noexcept
+void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept
 {
     BiquadSection& l = sections[static_cast<std::size_t> (2 * band)];
     BiquadSection& r = sections[static_cast<std::size_t> (2 * band + 1)];
@@ -205,13 +204,13 @@ void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequ
     // Both sections get the same arguments: designed once and stored into both from registers
     // (a copy of the freshly stored left section would stall on its stores).
     double sinW = 0.0, cosW = 1.0;
-    angleFor (sameFrequency != nullptr && sameFrequency->cachedFrequency == f ? *sameFrequency : l, f, rate, sinW, cosW);
+    angleFor (l, f, rate, sinW, cosW);
     const BiquadCoefficients c = biquadFromAngle (shape, cosW, sinW, qc, gainDb);
     storeDesign (l, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
     storeDesign (r, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
 }
 
-void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool stereo) noexcept
+void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand, int angleBand) noexcept
 {
     // First the clamps, cache checks, angles and amplitudes of every stage, which do not depend
     // on each other and so overlap, then the coefficients: stage by stage, each design would be
@@ -219,20 +218,28 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
     constexpr int kMaxStages = kSectionCount;
     std::array<double, kMaxStages> f, q, sinW, cosW, amplitude;
     std::array<bool, kMaxStages> due;
-    count = std::min (count, stereo ? kBandCount : kSectionCount);
+    if (! stereo)
+        firstBand = 0;
+    count = std::clamp (count, 0, stereo ? kBandCount - std::max (firstBand, angleBand) : kSectionCount);
+    const auto firstOf = [&] (std::size_t i) -> BiquadSection& {
+        return sections[stereo ? 2 * (static_cast<std::size_t> (firstBand) + i) : i];
+    };
     for (int k = 0; k < count; ++k)
     {
         const auto i = static_cast<std::size_t> (k);
         const EqualiserStage& stage = stages[i];
-        BiquadSection& first = sections[stereo ? 2 * i : i];
+        BiquadSection& first = firstOf (i);
         const auto shapeValue = static_cast<int32_t> (stage.shape);
         f[i] = clampDesignFrequency (stage.frequency, rate);
         q[i] = clampDesignQ (stage.q);
         due[i] = ! (cacheHolds (first, shapeValue, f[i], q[i], stage.gainDb, rate)
-                    && (! stereo || cacheHolds (sections[2 * i + 1], shapeValue, f[i], q[i], stage.gainDb, rate)));
+                    && (! stereo || cacheHolds ((&first)[1], shapeValue, f[i], q[i], stage.gainDb, rate)));
         if (due[i])
         {
-            angleFor (first, f[i], rate, sinW[i], cosW[i]);
+            const BiquadSection* angleSource = &first;
+            if (angleBand >= 0 && sections[2 * (static_cast<std::size_t> (angleBand) + i)].cachedFrequency == f[i])
+                angleSource = &sections[2 * (static_cast<std::size_t> (angleBand) + i)];
+            angleFor (*angleSource, f[i], rate, sinW[i], cosW[i]);
             amplitude[i] = biquadAmplitude (stage.gainDb);
         }
     }
@@ -243,18 +250,18 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
             continue;
         const EqualiserStage& stage = stages[i];
         const auto shapeValue = static_cast<int32_t> (stage.shape);
-        BiquadSection& first = sections[stereo ? 2 * i : i];
+        BiquadSection& first = firstOf (i);
         if (! isBiquadShape (shapeValue))
         {
             designSection (first, stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
             if (stereo)
-                designSection (sections[2 * i + 1], stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
+                designSection ((&first)[1], stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
             continue;
         }
         const BiquadCoefficients c = biquadFromAmplitude (stage.shape, cosW[i], sinW[i], q[i], amplitude[i]);
         storeDesign (first, c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
         if (stereo)
-            storeDesign (sections[2 * i + 1], c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+            storeDesign ((&first)[1], c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
     }
 }
 

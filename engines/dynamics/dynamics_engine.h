@@ -107,13 +107,13 @@ private:
     // filters left through the left section and right through the right one.
     void runStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
                         float& left, float& right) noexcept;
-    // The design half of runStereoBand. sameFrequency, when given, is a section whose cached
-    // angle terms the band may take if it was designed at the same frequency and rate.
-    void designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb,
-                           const BiquadSection* sameFrequency = nullptr) noexcept;
+    // The design half of runStereoBand.
+    void designStereoBand (int band, BiquadShape shape, double frequency, double q, double gainDb) noexcept;
     // Designs the stages of a chain as designSection would, stage k into section k, or with
-    // stereo set into both sections of band k, all at the engine's rate.
-    void designStages (const EqualiserStage* stages, int count, bool stereo) noexcept;
+    // stereo set into both sections of band firstBand + k, all at the engine's rate. With
+    // angleBand set, stage k takes the angle terms of band angleBand + k when that band was
+    // designed at the same frequency.
+    void designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand = 0, int angleBand = -1) noexcept;
     // Filters a pair through two sections with their present coefficients: runSection on each,
     // side by side in one register where SSE2 is there (the same arithmetic, lane by lane).
     static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept

@@ -26,8 +26,6 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
 
     if (id == 17)
     {
-        // Detectors, levels and gains of all four bands first, then the four bell designs, then
-        // the chain: the bands' independent work overlaps instead of waiting on the chain.
         if (! parametersUnchanged && bellThresholdMemo.changed (p[6]))
         {
             // Levels that certainly read at or below the threshold, or 18 dB or more above it
@@ -36,18 +34,22 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             bellQuietLevel = static_cast<float> (tenToThe (p[6] * 0.05) * (1.0 - 1e-4));
             bellFullLevel = static_cast<float> (tenToThe ((p[6] + 18.0) * 0.05) * (1.0 + 1e-4));
         }
-        float frequency[4];
+        // The detectors' designs (they follow the parameters), then each band's detector, level
+        // and gain, then the four bell designs, then the chain: each group's independent work
+        // overlaps instead of waiting on the chain.
+        EqualiserStage detectors[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            detectors[k] = { BiquadShape::BandPass, p[4] * kTidalFrequencies[k], p[5], 0.0 };
+        if (! parametersUnchanged)
+            designStages (detectors, 4, true, kTidalDetectorBand);
+        EqualiserStage bells[4];
         float deepestCut = 0.0f;
         for (int b = 0; b < 4; ++b)
         {
             const auto k = static_cast<std::size_t> (b);
-            frequency[k] = p[4] * kTidalFrequencies[k];
             float dL = xL;
             float dR = xR;
-            if (parametersUnchanged)
-                filterStereoBand (kTidalDetectorBand + b, dL, dR);
-            else
-                runStereoBand (kTidalDetectorBand + b, BiquadShape::BandPass, frequency[k], p[5], 0.0, dL, dR);
+            filterStereoBand (kTidalDetectorBand + b, dL, dR);
 
             float& level = followers[k];
             const float target = std::max (std::fabs (dL), std::fabs (dR));
@@ -61,12 +63,11 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
                 amount = std::clamp ((levelDb (level) - p[6]) / 18.0f, 0.0f, 1.0f);
             bandGains[k] = amount * p[b];
             deepestCut = std::max (deepestCut, -bandGains[k]);
+            bells[k] = { BiquadShape::Peak, detectors[k].frequency, p[5], bandGains[k] };
         }
         // The design cache redesigns a bell only when its gain moved; a bell sits at its
         // detector's frequency, so it takes the detector's angle terms.
-        for (int b = 0; b < 4; ++b)
-            designStereoBand (b, BiquadShape::Peak, frequency[b], p[5], bandGains[static_cast<std::size_t> (b)],
-                              &sections[static_cast<std::size_t> (2 * (kTidalDetectorBand + b))]);
+        designStages (bells, 4, true, 0, kTidalDetectorBand);
         for (int b = 0; b < 4; ++b)
             filterStereoBand (b, l, r);
         return { l, r, p[7] * 0.01f, deepestCut };
