@@ -124,9 +124,51 @@ inline Chain referenceChain (int id, const Params& p, const float* bells = nullp
     return c;
 }
 
-inline BiquadSection sectionOf (const Stage& s, double rate)
+// The section design written out as the model descriptions give it, with the library's pow,
+// cos and sin and every coefficient divided by a0: what the engine's faster arrangement of the
+// same formulas is held to within a tolerance.
+inline BiquadCoefficients libraryBiquad (BiquadShape shape, double frequency, double q, double gainDb, double rate)
 {
-    const BiquadCoefficients k = tevsuite::designBiquad (s.shape, s.frequency, s.q, s.gainDb, rate);
+    const double f = std::min (0.45 * rate, std::max (5.0, frequency));
+    q = std::min (20.0, std::max (0.2, q));
+    const double w = 2.0 * 3.14159265358979323846 * f / rate;
+    const double c = std::cos (w), sn = std::sin (w);
+    const double alpha = sn / (2.0 * q);
+    const double A = std::pow (10.0, gainDb / 40.0);
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a0 = 1.0, a1 = 0.0, a2 = 0.0;
+    const double E = q < 0.25 ? 3.0 : (q > 1.0 ? 0.0 : 1.0 / q - 1.0);
+    const double beta = 2.0 * std::sqrt (A) * (sn / 2.0) * std::sqrt ((A + 1.0 / A) * E + 2.0);
+    switch (shape)
+    {
+        case BiquadShape::LowPass: b0 = b2 = (1.0 - c) / 2.0; b1 = 1.0 - c; a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha; break;
+        case BiquadShape::HighPass: b0 = b2 = (1.0 + c) / 2.0; b1 = -(1.0 + c); a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha; break;
+        case BiquadShape::BandPass: b0 = alpha; b2 = -alpha; a0 = 1.0 + alpha; a1 = -2.0 * c; a2 = 1.0 - alpha; break;
+        case BiquadShape::Peak: b0 = 1.0 + alpha * A; b1 = -2.0 * c; b2 = 1.0 - alpha * A; a0 = 1.0 + alpha / A; a1 = -2.0 * c; a2 = 1.0 - alpha / A; break;
+        case BiquadShape::LowShelf:
+            b0 = A * ((A + 1.0) - (A - 1.0) * c + beta);
+            b1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c);
+            b2 = A * ((A + 1.0) - (A - 1.0) * c - beta);
+            a0 = (A + 1.0) + (A - 1.0) * c + beta;
+            a1 = -2.0 * ((A - 1.0) + (A + 1.0) * c);
+            a2 = (A + 1.0) + (A - 1.0) * c - beta;
+            break;
+        case BiquadShape::HighShelf:
+            b0 = A * ((A + 1.0) + (A - 1.0) * c + beta);
+            b1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
+            b2 = A * ((A + 1.0) + (A - 1.0) * c - beta);
+            a0 = (A + 1.0) - (A - 1.0) * c + beta;
+            a1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
+            a2 = (A + 1.0) - (A - 1.0) * c - beta;
+            break;
+    }
+    return { b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0 };
+}
+
+using BiquadDesign = BiquadCoefficients (*) (BiquadShape, double, double, double, double);
+
+inline BiquadSection sectionOf (const Stage& s, double rate, BiquadDesign design = tevsuite::designBiquad)
+{
+    const BiquadCoefficients k = design (s.shape, s.frequency, s.q, s.gainDb, rate);
     BiquadSection section;
     section.b0 = k.b0;
     section.b1 = k.b1;
@@ -183,18 +225,22 @@ public:
                 r = DynamicsEngine::runSection (sections[2 * k + 1], r);
             }
         }
-        const float g = std::pow (10.0f, chain.outputDb * 0.05f);
+        const float g = design == tevsuite::designBiquad ? static_cast<float> (tevsuite::tenToThe (chain.outputDb * 0.05f))
+                                                         : std::pow (10.0f, chain.outputDb * 0.05f);
         left = xL + (l * g - xL) * chain.mix;
         right = xR + (r * g - xR) * chain.mix;
     }
 
     std::array<float, 4> bells {};
     float reduction = 0.0f;
+    // The engine's design, or libraryBiquad (with powf for the output gain) for the comparison
+    // within a tolerance.
+    BiquadDesign design = tevsuite::designBiquad;
 
 private:
     void designKeepingState (BiquadSection& s, const Stage& stage)
     {
-        const BiquadSection fresh = sectionOf (stage, rate);
+        const BiquadSection fresh = sectionOf (stage, rate, design);
         s.b0 = fresh.b0;
         s.b1 = fresh.b1;
         s.b2 = fresh.b2;

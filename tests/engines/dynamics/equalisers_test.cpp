@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace dyntest;
@@ -51,7 +55,8 @@ std::vector<Setting> settings()
 } // namespace
 
 // Bit for bit: the engine's paired, cached sections equal one scalar section after another,
-// designed afresh every frame, including Tidal Bells' moving bells and their meters.
+// designed afresh every frame with designBiquad (the design the editor draws), including Tidal
+// Bells' moving bells and their meters.
 TEST (Equalisers, EngineMatchesTheScalarEvaluationExactly)
 {
     for (double rate : { 44100.0, 96000.0 })
@@ -251,4 +256,52 @@ TEST (Equalisers, AxisTintShapesMidAndSideApart)
         ASSERT_NEAR (l, x, 2e-7f);
         ASSERT_EQ (l, -r);
     }
+}
+
+// Against the formulas evaluated with the library's pow, cos and sin (and powf for the output
+// gain): the rendered output within 1e-6 of the sample (or absolute 1e-9 near silence), Tidal
+// Bells' meters within 1e-6 of their range, while every parameter glides every frame. The
+// coefficients differ by rounding only (about 1e-15); float output and meters mostly agree
+// exactly and otherwise by an ulp or two.
+TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
+{
+    for (double rate : { 44100.0, 96000.0 })
+        for (const Setting& s : settings())
+        {
+            DynamicsEngine e (s.id);
+            e.prepare (rate);
+            ReferenceEqualiser reference (s.id, rate);
+            reference.design = libraryBiquad;
+            const tev::ModelDescriptor d = descriptorOf (s.id);
+            Signal signal;
+            Params p = s.p;
+            double worst = 0.0;
+            for (int n = 0; n < 6000; ++n)
+            {
+                // Each parameter glides a little every frame, within its range.
+                for (int k = 0; k < d.parameterCount; ++k)
+                {
+                    const auto i = static_cast<std::size_t> (k);
+                    const float span = d.parameters[k].maximum - d.parameters[k].minimum;
+                    p[i] = std::clamp (s.p[i] + span * 0.2f * std::sin (0.0007f * static_cast<float> (n * (k + 1))),
+                                       d.parameters[k].minimum, d.parameters[k].maximum);
+                }
+                float l, r;
+                signal.next (n, l, r);
+                float rl = l, rr = r;
+                e.processFrame (l, r, p.data());
+                reference.process (rl, rr, p);
+                for (auto [got, want] : { std::pair { l, rl }, std::pair { r, rr } })
+                {
+                    const double error = std::fabs (static_cast<double> (got) - want);
+                    worst = std::max (worst, error / std::max (1e-3, std::fabs (static_cast<double> (want))));
+                    ASSERT_LE (error, std::max (1e-9, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
+                }
+                if (s.id == 17)
+                    for (int b = 0; b < 4; ++b)
+                        ASSERT_NEAR (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)],
+                                     1e-6 * std::fabs (p[static_cast<std::size_t> (b)]) + 1e-30) << n;
+            }
+            RecordProperty ("worst_relative_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
+        }
 }

@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cmath>
+#include <sstream>
 #include <limits>
 
 using namespace dyntest;
@@ -58,6 +59,50 @@ TEST (DynamicsDesign, ShapesHaveTheirDefiningGains)
     const double steep = biquadMagnitude (designBiquad (S::LowShelf, 400.0, 1.0, 12.0, fs), 200.0, fs);
     const double gentle = biquadMagnitude (designBiquad (S::LowShelf, 400.0, 0.3, 12.0, fs), 200.0, fs);
     EXPECT_GT (dB (steep), dB (gentle) + 1.0);
+}
+
+// The design takes 10^x and the angle from the fast kernels and normalises with one reciprocal:
+// every coefficient within 1e-12 (relative to the coefficient, or absolute below 1) of the
+// formulas evaluated with the library's pow, cos and sin and divided term by term, over the
+// whole design range. Rounding alone separates the two (about 1e-15); a wrong term would not.
+TEST (DynamicsDesign, CoefficientsMatchTheLibraryFormulasWithinTolerance)
+{
+    double worst = 0.0;
+    for (int shape = 0; shape <= 5; ++shape)
+        for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+            for (double frequency : { 1.0, 5.0, 31.0, 120.0, 1000.0, 4321.5, 12000.0, 19845.0, 30000.0, 90000.0 })
+                for (double q : { 0.05, 0.2, 0.24, 0.25, 0.5, 0.7, 1.0, 1.01, 2.45, 20.0 })
+                    for (double gain : { -24.0, -15.0, -6.0, -0.01, 0.0, 1e-6, 0.75, 9.0, 18.0, 24.0 })
+                    {
+                        const auto s = static_cast<BiquadShape> (shape);
+                        const BiquadCoefficients fast = designBiquad (s, frequency, q, gain, rate);
+                        const BiquadCoefficients exact = libraryBiquad (s, frequency, q, gain, rate);
+                        const double pairs[5][2] = { { fast.b0, exact.b0 }, { fast.b1, exact.b1 }, { fast.b2, exact.b2 },
+                                                     { fast.a1, exact.a1 }, { fast.a2, exact.a2 } };
+                        for (const auto& c : pairs)
+                        {
+                            const double error = std::fabs (c[0] - c[1]) / std::max (1.0, std::fabs (c[1]));
+                            worst = std::max (worst, error);
+                            ASSERT_LE (error, 1e-12) << "shape " << shape << " rate " << rate << " f " << frequency
+                                                     << " q " << q << " gain " << gain;
+                        }
+                    }
+    RecordProperty ("worst_coefficient_error", (std::ostringstream {} << worst).str());
+}
+
+// A 0 dB peak or shelf has equal numerator and denominator exactly, at any frequency and Q.
+TEST (DynamicsDesign, ZeroDecibelPeaksAndShelvesAreExactlyFlat)
+{
+    for (BiquadShape s : { BiquadShape::Peak, BiquadShape::LowShelf, BiquadShape::HighShelf })
+        for (double frequency : { 5.0, 110.0, 9000.0, 21600.0 })
+            for (double q : { 0.2, 0.55, 0.707, 3.0, 20.0 })
+                for (double zero : { 0.0, -0.0 })
+                {
+                    const BiquadCoefficients c = designBiquad (s, frequency, q, zero, 48000.0);
+                    EXPECT_EQ (c.b0, 1.0);
+                    EXPECT_EQ (c.b1, c.a1);
+                    EXPECT_EQ (c.b2, c.a2);
+                }
 }
 
 TEST (DynamicsDesign, FrequencyAndQAreClampedBeforeTheCache)
