@@ -96,6 +96,39 @@ void BM_PlateRunsHeldRows (benchmark::State& state)
 }
 BENCHMARK (BM_PlateRunsHeldRows);
 
+// Every parameter moving on every frame, as in BM_PlateMovingParameters, through processRun
+// with one row per frame (blocks of 512).
+void BM_PlateRunsMovingParameters (benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    tevsuite::TimeEngine engine (32);
+    engine.prepare (48000.0);
+    auto p = defaultsOf (32);
+    ParameterRamps ramps (32);
+    constexpr int block = 512;
+    std::vector<float> rows (static_cast<std::size_t> (kFrames) * tev::kMaxParameters);
+    const std::vector<float> in = noiseBlock (2u);
+    std::vector<float> left (kFrames), right (kFrames);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (int n = 0; n < kFrames; ++n)
+        {
+            ramps.advance (p);
+            std::copy (p.begin(), p.end(), rows.begin() + n * tev::kMaxParameters);
+            left[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n)];
+            right[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n + 1)];
+        }
+        state.ResumeTiming();
+        for (int start = 0; start < kFrames; start += block)
+            engine.processRun (left.data() + start, right.data() + start, std::min (block, kFrames - start),
+                               rows.data() + start * tev::kMaxParameters, tev::kMaxParameters);
+        benchmark::DoNotOptimize (left.data());
+    }
+    reportPerFrame (state, 48000.0);
+}
+BENCHMARK (BM_PlateRunsMovingParameters);
+
 // Modulation 0 (the default is 0.2): the tank reads are fixed, read like the other taps.
 void BM_PlateRunsUnmodulated (benchmark::State& state)
 {

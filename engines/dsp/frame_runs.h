@@ -7,15 +7,24 @@
 
 namespace tevsuite
 {
-// allPassClamped() over `count` frames of a line whose clamped delay exceeds `count`: all reads
-// first (they see only samples from before the run), then the writes.
-inline void allPassRun (DelayLine& line, double clampedDelay, float g, const float* x, float* y, int count) noexcept
+// One coefficient for every frame of a run, where a run primitive takes one per frame.
+struct HeldCoefficient
+{
+    float value;
+    float operator[] (int) const noexcept { return value; }
+};
+
+// allPassClamped() over `count` frames of a line whose clamped delay exceeds `count`, frame j
+// with coefficient g[j] (an array, or a HeldCoefficient): all reads first (they see only
+// samples from before the run), then the writes.
+template <typename Coefficients>
+inline void allPassRun (DelayLine& line, double clampedDelay, Coefficients g, const float* x, float* y, int count) noexcept
 {
     line.readRun (line.writeIndex(), clampedDelay, count, y);
     line.writeRunOf (count, [=] (int j) {
-        const float out = y[j] - g * x[j];
+        const float out = y[j] - g[j] * x[j];
         y[j] = out;
-        return x[j] + g * out;
+        return x[j] + g[j] * out;
     });
 }
 } // namespace tevsuite

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -163,66 +164,92 @@ bool TimeEngine::processRun (float* left, float* right, int frames, const float*
         return true;
 
     const float* rows = parameters != nullptr ? parameters : defaults.data();
-    const std::ptrdiff_t stride = parameters != nullptr ? parameterStride : 0;
-    for (int done = 0; done < frames;)
+    const int stride = parameters != nullptr ? parameterStride : 0;
+    if (frames < kShortestRun)
     {
-        // A stretch of frames with the same parameters (the slots sanitise reads, bitwise).
-        const float* row = rows + done * stride;
-        int length = frames - done;
-        if (stride != 0)
-        {
-            length = 1;
-            while (done + length < frames && std::memcmp (row + length * stride, row, 8 * sizeof (float)) == 0)
-                ++length;
-        }
-
-        if (length < kShortestRun)
-        {
-            for (int j = done; j < done + length; ++j)
-                processFrame (left[j], right[j], rows + j * stride);
-        }
-        else
-        {
-            sanitise<8> (row);
-            for (int j = done; j < done + length; j += plate.runLimit)
-                plateRun (left + j, right + j, std::min (plate.runLimit, done + length - j));
-        }
-        done += length;
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], rows + j * stride);
+        return true;
     }
+    for (int j = 0; j < frames; j += plate.runLimit)
+        plateRun (left + j, right + j, std::min (plate.runLimit, frames - j), rows + j * stride, stride);
     return true;
 }
 
 // plateFrame() and the mix over a run, stage by stage in the frame's order: no stage reads a
 // sample that another frame of the run wrote, so each stage runs over the whole run and gives
 // the floats of the per-frame path. Only the damping one-poles and the LFO run frame by frame.
-void TimeEngine::plateRun (float* left, float* right, int count) noexcept
+void TimeEngine::plateRun (float* left, float* right, int count, const float* rows, int stride) noexcept
 {
-    const float* p = params.data();
-    const ReverbControls rc = reverbControls (32, p);
-    const float mix = p[static_cast<std::size_t> (descriptor.parameterCount - 1)];
-    const float g = rc.diffusion;
-
-    float dryL[kPlateRunFrames], dryR[kPlateRunFrames];
-    for (int j = 0; j < count; ++j)
+    // What each frame derives from its parameters, as plateFrame does (the memos recompute a
+    // coefficient only when its parameter moved); held parameters are worked out once.
+    float g[kPlateRunFrames], c[kPlateRunFrames], gain0[kPlateRunFrames], gain1[kPlateRunFrames];
+    float modulation[kPlateRunFrames], width[kPlateRunFrames], mix[kPlateRunFrames], predelay[kPlateRunFrames];
+    // Rows that all hold the same values (the slots sanitise reads, bitwise) count as one.
+    for (int j = 1; j < count && stride != 0; ++j)
+        if (std::memcmp (rows + j * stride, rows, 8 * sizeof (float)) != 0)
+            break;
+        else if (j == count - 1)
+            stride = 0;
+    const int distinct = stride == 0 ? 1 : count;
+    int row = 0;
+    do
     {
-        dryL[j] = std::isfinite (left[j]) ? left[j] : 0.0f;
-        dryR[j] = std::isfinite (right[j]) ? right[j] : 0.0f;
+        sanitise<8> (rows + row * stride);
+        const ReverbControls rc = reverbControls (32, params.data());
+        g[row] = rc.diffusion;
+        c[row] = dampingFor (rc.damping);
+        updatePlateGains (rc.decay);
+        gain0[row] = plate.gain0;
+        gain1[row] = plate.gain1;
+        modulation[row] = rc.modulation;
+        width[row] = rc.width;
+        mix[row] = params[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+        predelay[row] = rc.predelay;
+    } while (++row < distinct);
+    bool predelayHeld = true, unmodulated = modulation[0] == 0.0f;
+    for (row = 1; row < distinct; ++row)
+    {
+        predelayHeld = predelayHeld && std::bit_cast<uint32_t> (predelay[row]) == std::bit_cast<uint32_t> (predelay[0]);
+        unmodulated = unmodulated && modulation[row] == 0.0f;
     }
 
-    // Front end: predelay. A predelay shorter than the run reads what the run itself wrote:
-    // then frame by frame.
-    float xL[kPlateRunFrames], xR[kPlateRunFrames];
-    const float* fedL = dryL;
-    const float* fedR = dryR;
-    if (! (rc.predelay < 0.001f))
+    // The stages, with the controls read once outside the loops when they are held.
+    const auto stages = [&] (auto moving)
     {
-        fedL = xL;
-        fedR = xR;
-        const double d = predelaySamples (rc.predelay);
-        if (d > count)
+        const auto at = [] (int j) { return decltype (moving)::value ? j : 0; };
+        const auto perFrame = [] (const float* values)
         {
-            lines[0].readRun (lines[0].writeIndex(), d, count, xL);
-            lines[1].readRun (lines[1].writeIndex(), d, count, xR);
+            if constexpr (decltype (moving)::value)
+                return values;
+            else
+                return HeldCoefficient { values[0] };
+        };
+
+        float dryL[kPlateRunFrames], dryR[kPlateRunFrames];
+        for (int j = 0; j < count; ++j)
+        {
+            dryL[j] = std::isfinite (left[j]) ? left[j] : 0.0f;
+            dryR[j] = std::isfinite (right[j]) ? right[j] : 0.0f;
+        }
+
+        // Front end: predelay. A predelay that moves, or one shorter than the run (which then
+        // reads what the run itself wrote), goes frame by frame.
+        float xL[kPlateRunFrames], xR[kPlateRunFrames];
+        const float* fedL = xL;
+        const float* fedR = xR;
+        const double heldDelay = predelaySamples (predelay[0]);
+        if (predelayHeld && predelay[0] < 0.001f)
+        {
+            fedL = dryL;
+            fedR = dryR;
+            lines[0].writeRun (dryL, count);
+            lines[1].writeRun (dryR, count);
+        }
+        else if (predelayHeld && heldDelay > count)
+        {
+            lines[0].readRun (lines[0].writeIndex(), heldDelay, count, xL);
+            lines[1].readRun (lines[1].writeIndex(), heldDelay, count, xR);
             lines[0].writeRun (dryL, count);
             lines[1].writeRun (dryR, count);
         }
@@ -230,170 +257,174 @@ void TimeEngine::plateRun (float* left, float* right, int count) noexcept
         {
             for (int j = 0; j < count; ++j)
             {
-                xL[j] = lines[0].readClamped (d);
+                const bool bypass = predelay[at (j)] < 0.001f;
+                const double d = predelaySamples (predelay[at (j)]);
+                xL[j] = bypass ? dryL[j] : lines[0].readClamped (d);
                 lines[0].write (dryL[j]);
-                xR[j] = lines[1].readClamped (d);
+                xR[j] = bypass ? dryR[j] : lines[1].readClamped (d);
                 lines[1].write (dryR[j]);
             }
         }
-    }
-    else
-    {
-        lines[0].writeRun (dryL, count);
-        lines[1].writeRun (dryR, count);
-    }
-    const float c = dampingFor (rc.damping);
-    updatePlateGains (rc.decay);
 
-    // Input diffusion.
-    float a[kPlateRunFrames], inL[kPlateRunFrames], b[kPlateRunFrames], inR[kPlateRunFrames];
-    allPassRun (lines[12], plate.diffuser[0], g, fedL, a, count);
-    allPassRun (lines[13], plate.diffuser[1], g, a, inL, count);
-    allPassRun (lines[14], plate.diffuser[2], g, fedR, b, count);
-    allPassRun (lines[15], plate.diffuser[3], g, b, inR, count);
+        // Input diffusion.
+        float a[kPlateRunFrames], inL[kPlateRunFrames], b[kPlateRunFrames], inR[kPlateRunFrames];
+        allPassRun (lines[12], plate.diffuser[0], perFrame (g), fedL, a, count);
+        allPassRun (lines[13], plate.diffuser[1], perFrame (g), a, inL, count);
+        allPassRun (lines[14], plate.diffuser[2], perFrame (g), fedR, b, count);
+        allPassRun (lines[15], plate.diffuser[3], perFrame (g), b, inR, count);
 
-    // Tank reads and damping. The LFO phase and its sine and cosine advance exactly as frame
-    // by frame (anchored on the first frame after a prepare, rotated in between).
-    const double step = reverbPhaseStep;
-    double phase = phaseA + step;
-    phase -= floorOf (phase);
-    if (phase != plate.aheadPhase) [[unlikely]]
-        plate.lfo.anchor (phase);
-    const double depth = static_cast<double> (rc.modulation) * 0.6;
-    float s0[kPlateRunFrames], s1[kPlateRunFrames];
-    float state0 = filters[0], state1 = filters[1];
-    if (rc.modulation == 0.0f)
-    {
-        // Unmodulated, the tank delays are the centre ones on every frame.
-        float r0[kPlateRunFrames], r1[kPlateRunFrames];
-        lines[4].readRun (lines[4].writeIndex(), lines[4].clampDelay (tankDelay0 (rate, plate.lfo.sine, depth)), count, r0);
-        lines[5].readRun (lines[5].writeIndex(), lines[5].clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth)), count, r1);
-        for (int j = 0; j < count; ++j)
+        // Tank reads and damping. The LFO phase and its sine and cosine advance exactly as frame
+        // by frame (anchored on the first frame after a prepare, rotated in between).
+        const double step = reverbPhaseStep;
+        double phase = phaseA + step;
+        phase -= floorOf (phase);
+        if (phase != plate.aheadPhase) [[unlikely]]
+            plate.lfo.anchor (phase);
+        float s0[kPlateRunFrames], s1[kPlateRunFrames];
+        float state0 = filters[0], state1 = filters[1];
+        if (unmodulated)
         {
-            s0[j] = onePole (state0, r0[j], c);
-            s1[j] = onePole (state1, r1[j], c);
-            phaseA = phase;
-            phase = nextPhase (phase, step);
-            plate.lfo.advance (phase);
+            // Unmodulated, the tank delays are the centre ones on every frame.
+            float r0[kPlateRunFrames], r1[kPlateRunFrames];
+            lines[4].readRun (lines[4].writeIndex(), lines[4].clampDelay (tankDelay0 (rate, plate.lfo.sine, 0.0)), count, r0);
+            lines[5].readRun (lines[5].writeIndex(), lines[5].clampDelay (tankDelay1 (rate, plate.lfo.cosine, 0.0)), count, r1);
+            for (int j = 0; j < count; ++j)
+            {
+                s0[j] = onePole (state0, r0[j], c[at (j)]);
+                s1[j] = onePole (state1, r1[j], c[at (j)]);
+                phaseA = phase;
+                phase = nextPhase (phase, step);
+                plate.lfo.advance (phase);
+            }
         }
-    }
-    else
-    {
-        const DelayLine& tank0 = lines[4];
-        const DelayLine& tank1 = lines[5];
+        else
+        {
+            const DelayLine& tank0 = lines[4];
+            const DelayLine& tank1 = lines[5];
 #if defined(__SSE2__)
-        // Both tanks at once, tank 0 in lane 0 and tank 1 in lane 1 of each register: the
-        // delays, read positions, interpolations and one-poles of the frame-by-frame path,
-        // operation for operation (the delay's clamp, the wrap by the length and the flush).
-        const __m128d centre = _mm_set_pd (0.093 * rate, 0.079 * rate);
-        const __m128d lowest = _mm_set1_pd (1.0);
-        const __m128d longest = _mm_set_pd (static_cast<double> (tank1.size() - 2), static_cast<double> (tank0.size() - 2));
-        const __m128d lengths = _mm_set_pd (static_cast<double> (tank1.size()), static_cast<double> (tank0.size()));
-        const __m128d depthPair = _mm_set1_pd (depth), milli = _mm_set1_pd (0.001), fsPair = _mm_set1_pd (rate);
-        const __m128 coefficient = _mm_set1_ps (c);
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        const __m128 tiny = _mm_set1_ps (flushBelow());
-        // Write positions as doubles: the run's first plus a frame count, wrapped by the lengths
-        // apart from the count so that the wrap is off the chain from frame to frame.
-        const __m128d firstAt = _mm_set_pd (static_cast<double> (tank1.writeIndex()), static_cast<double> (tank0.writeIndex()));
-        __m128d frame = _mm_setzero_pd();
-        __m128 state = _mm_set_ps (0.0f, 0.0f, state1, state0);
-        const float* samples0 = tank0.samples();
-        const float* samples1 = tank1.samples();
-        for (int j = 0; j < count; ++j)
-        {
-            // The sine drives tank 0, the cosine tank 1 (depth x cosine is cosine x depth).
-            const __m128d swing = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set_pd (plate.lfo.cosine, plate.lfo.sine), depthPair), milli), fsPair);
-            const __m128d d = _mm_min_pd (_mm_max_pd (_mm_add_pd (centre, swing), lowest), longest);
-            __m128d writeAt = _mm_add_pd (firstAt, frame);
-            writeAt = _mm_sub_pd (writeAt, _mm_and_pd (_mm_cmpge_pd (writeAt, lengths), lengths));
-            frame = _mm_add_pd (frame, lowest);
-            __m128d pos = _mm_sub_pd (writeAt, d);
-            pos = _mm_add_pd (pos, _mm_and_pd (_mm_cmplt_pd (pos, _mm_setzero_pd()), lengths));
-            __m128 r;
-            if (_mm_movemask_pd (_mm_cmpge_pd (pos, lengths)) != 0) [[unlikely]]
+            // Both tanks at once, tank 0 in lane 0 and tank 1 in lane 1 of each register: the
+            // delays, read positions, interpolations and one-poles of the frame-by-frame path,
+            // operation for operation (the delay's clamp, the wrap by the length and the flush).
+            const __m128d centre = _mm_set_pd (0.093 * rate, 0.079 * rate);
+            const __m128d lowest = _mm_set1_pd (1.0);
+            const __m128d longest = _mm_set_pd (static_cast<double> (tank1.size() - 2), static_cast<double> (tank0.size() - 2));
+            const __m128d lengths = _mm_set_pd (static_cast<double> (tank1.size()), static_cast<double> (tank0.size()));
+            const __m128d milli = _mm_set1_pd (0.001), fsPair = _mm_set1_pd (rate);
+            const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+            const __m128 tiny = _mm_set1_ps (flushBelow());
+            // Write positions as doubles: the run's first plus a frame count, wrapped by the lengths
+            // apart from the count so that the wrap is off the chain from frame to frame.
+            const __m128d firstAt = _mm_set_pd (static_cast<double> (tank1.writeIndex()), static_cast<double> (tank0.writeIndex()));
+            __m128d frame = _mm_setzero_pd();
+            __m128 state = _mm_set_ps (0.0f, 0.0f, state1, state0);
+            const float* samples0 = tank0.samples();
+            const float* samples1 = tank1.samples();
             {
-                const int32_t at0 = static_cast<int32_t> (_mm_cvtsd_f64 (writeAt));
-                const int32_t at1 = static_cast<int32_t> (_mm_cvtsd_f64 (_mm_unpackhi_pd (writeAt, writeAt)));
-                r = _mm_set_ps (0.0f, 0.0f, tank1.readAt (tank1.locateFrom (at1, _mm_cvtsd_f64 (_mm_unpackhi_pd (d, d)))),
-                                tank0.readAt (tank0.locateFrom (at0, _mm_cvtsd_f64 (d))));
-            }
-            else
-            {
-                const __m128i index = _mm_cvttpd_epi32 (pos);
-                const __m128 frac = _mm_cvtpd_ps (_mm_sub_pd (pos, _mm_cvtepi32_pd (index)));
-                const float* p0 = samples0 + _mm_cvtsi128_si32 (index);
-                const float* p1 = samples1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
-                const __m128 here = _mm_unpacklo_ps (_mm_load_ss (p0), _mm_load_ss (p1));
-                const __m128 next = _mm_unpacklo_ps (_mm_load_ss (p0 + 1), _mm_load_ss (p1 + 1));
-                r = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), frac));
-            }
-            state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (r, state), coefficient));
-            const __m128 flushed = _mm_cmplt_ps (_mm_and_ps (state, magnitude), tiny);
-            if ((_mm_movemask_ps (flushed) & 3) != 0) [[unlikely]]
-                state = _mm_andnot_ps (flushed, state);
-            _mm_store_ss (s0 + j, state);
-            _mm_store_ss (s1 + j, _mm_shuffle_ps (state, state, 1));
+                for (int j = 0; j < count; ++j)
+                {
+                    const int k = at (j);
+                    // The sine drives tank 0, the cosine tank 1 (depth x cosine is cosine x depth).
+                    const __m128d depthPair = _mm_set1_pd (static_cast<double> (modulation[k]) * 0.6);
+                    const __m128d swing = _mm_mul_pd (_mm_mul_pd (_mm_mul_pd (_mm_set_pd (plate.lfo.cosine, plate.lfo.sine), depthPair), milli), fsPair);
+                    const __m128d d = _mm_min_pd (_mm_max_pd (_mm_add_pd (centre, swing), lowest), longest);
+                    __m128d writeAt = _mm_add_pd (firstAt, frame);
+                    writeAt = _mm_sub_pd (writeAt, _mm_and_pd (_mm_cmpge_pd (writeAt, lengths), lengths));
+                    frame = _mm_add_pd (frame, lowest);
+                    __m128d pos = _mm_sub_pd (writeAt, d);
+                    pos = _mm_add_pd (pos, _mm_and_pd (_mm_cmplt_pd (pos, _mm_setzero_pd()), lengths));
+                    __m128 r;
+                    if (_mm_movemask_pd (_mm_cmpge_pd (pos, lengths)) != 0) [[unlikely]]
+                    {
+                        const int32_t at0 = static_cast<int32_t> (_mm_cvtsd_f64 (writeAt));
+                        const int32_t at1 = static_cast<int32_t> (_mm_cvtsd_f64 (_mm_unpackhi_pd (writeAt, writeAt)));
+                        r = _mm_set_ps (0.0f, 0.0f, tank1.readAt (tank1.locateFrom (at1, _mm_cvtsd_f64 (_mm_unpackhi_pd (d, d)))),
+                                        tank0.readAt (tank0.locateFrom (at0, _mm_cvtsd_f64 (d))));
+                    }
+                    else
+                    {
+                        const __m128i index = _mm_cvttpd_epi32 (pos);
+                        const __m128 frac = _mm_cvtpd_ps (_mm_sub_pd (pos, _mm_cvtepi32_pd (index)));
+                        const float* p0 = samples0 + _mm_cvtsi128_si32 (index);
+                        const float* p1 = samples1 + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1));
+                        const __m128 here = _mm_unpacklo_ps (_mm_load_ss (p0), _mm_load_ss (p1));
+                        const __m128 next = _mm_unpacklo_ps (_mm_load_ss (p0 + 1), _mm_load_ss (p1 + 1));
+                        r = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), frac));
+                    }
+                    state = _mm_add_ps (state, _mm_mul_ps (_mm_sub_ps (r, state), _mm_set1_ps (c[k])));
+                    const __m128 flushed = _mm_cmplt_ps (_mm_and_ps (state, magnitude), tiny);
+                    if ((_mm_movemask_ps (flushed) & 3) != 0) [[unlikely]]
+                        state = _mm_andnot_ps (flushed, state);
+                    _mm_store_ss (s0 + j, state);
+                    _mm_store_ss (s1 + j, _mm_shuffle_ps (state, state, 1));
 
-            phaseA = phase;
-            phase = nextPhase (phase, step);
-            plate.lfo.advance (phase);
-        }
-        state0 = _mm_cvtss_f32 (state);
-        state1 = _mm_cvtss_f32 (_mm_shuffle_ps (state, state, 1));
+                    phaseA = phase;
+                    phase = nextPhase (phase, step);
+                    plate.lfo.advance (phase);
+                }
+            }
+            state0 = _mm_cvtss_f32 (state);
+            state1 = _mm_cvtss_f32 (_mm_shuffle_ps (state, state, 1));
 #else
-        int32_t at0 = tank0.writeIndex(), at1 = tank1.writeIndex();
+            int32_t at0 = tank0.writeIndex(), at1 = tank1.writeIndex();
+            for (int j = 0; j < count; ++j)
+            {
+                const double depth = static_cast<double> (modulation[at (j)]) * 0.6;
+                const double d0 = tank0.clampDelay (tankDelay0 (rate, plate.lfo.sine, depth));
+                const double d1 = tank1.clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth));
+                s0[j] = onePole (state0, tank0.readAt (tank0.locateFrom (at0, d0)), c[at (j)]);
+                s1[j] = onePole (state1, tank1.readAt (tank1.locateFrom (at1, d1)), c[at (j)]);
+                if (++at0 == tank0.size())
+                    at0 = 0;
+                if (++at1 == tank1.size())
+                    at1 = 0;
+                phaseA = phase;
+                phase = nextPhase (phase, step);
+                plate.lfo.advance (phase);
+            }
+#endif
+        }
+        filters[0] = state0;
+        filters[1] = state1;
+        plate.aheadPhase = phase;
+
+        // Tank 0 takes tank 1's damped output; the left tap reads line 5 before tank 1 writes it.
+        float t[kPlateRunFrames], u[kPlateRunFrames], tapL[kPlateRunFrames], tapR[kPlateRunFrames];
+        for (int j = 0; j < count; ++j)
+            t[j] = gain0[at (j)] * s1[j] + 0.5f * inL[j];
+        allPassRun (lines[16], plate.tankAllPass[0], perFrame (g), t, u, count);
+        lines[5].readRun (lines[5].writeIndex(), plate.tap[0], count, tapL);
+        const int32_t tank0Start = lines[4].writeIndex();
+        lines[4].writeRun (u, count);
+
+        // Tank 1; the right tap reads line 4 behind each frame's write.
+        for (int j = 0; j < count; ++j)
+            t[j] = gain1[at (j)] * s0[j] + 0.5f * inR[j];
+        allPassRun (lines[17], plate.tankAllPass[1], perFrame (g), t, u, count);
+        lines[5].writeRun (u, count);
+        lines[4].readRun (tank0Start + 1 == lines[4].size() ? 0 : tank0Start + 1, plate.tap[1], count, tapR);
+
         for (int j = 0; j < count; ++j)
         {
-            const double d0 = tank0.clampDelay (tankDelay0 (rate, plate.lfo.sine, depth));
-            const double d1 = tank1.clampDelay (tankDelay1 (rate, plate.lfo.cosine, depth));
-            s0[j] = onePole (state0, tank0.readAt (tank0.locateFrom (at0, d0)), c);
-            s1[j] = onePole (state1, tank1.readAt (tank1.locateFrom (at1, d1)), c);
-            if (++at0 == tank0.size())
-                at0 = 0;
-            if (++at1 == tank1.size())
-                at1 = 0;
-            phaseA = phase;
-            phase = nextPhase (phase, step);
-            plate.lfo.advance (phase);
+            float wetL = 0.3f * tapL[j] + s0[j];
+            float wetR = 0.3f * tapR[j] + s1[j];
+            widthStage (wetL, wetR, width[at (j)]);
+            left[j] = dryL[j] + (wetL - dryL[j]) * mix[at (j)];
+            right[j] = dryR[j] + (wetR - dryR[j]) * mix[at (j)];
         }
-#endif
-    }
-    filters[0] = state0;
-    filters[1] = state1;
-    plate.aheadPhase = phase;
 
-    // Tank 0 takes tank 1's damped output; the left tap reads line 5 before tank 1 writes it.
-    float t[kPlateRunFrames], u[kPlateRunFrames], tapL[kPlateRunFrames], tapR[kPlateRunFrames];
-    for (int j = 0; j < count; ++j)
-        t[j] = plate.gain0 * s1[j] + 0.5f * inL[j];
-    allPassRun (lines[16], plate.tankAllPass[0], g, t, u, count);
-    lines[5].readRun (lines[5].writeIndex(), plate.tap[0], count, tapL);
-    const int32_t tank0Start = lines[4].writeIndex();
-    lines[4].writeRun (u, count);
-
-    // Tank 1; the right tap reads line 4 behind each frame's write.
-    for (int j = 0; j < count; ++j)
-        t[j] = plate.gain1 * s0[j] + 0.5f * inR[j];
-    allPassRun (lines[17], plate.tankAllPass[1], g, t, u, count);
-    lines[5].writeRun (u, count);
-    lines[4].readRun (tank0Start + 1 == lines[4].size() ? 0 : tank0Start + 1, plate.tap[1], count, tapR);
-
-    for (int j = 0; j < count; ++j)
-    {
-        float wetL = 0.3f * tapL[j] + s0[j];
-        float wetR = 0.3f * tapR[j] + s1[j];
-        widthStage (wetL, wetR, rc.width);
-        left[j] = dryL[j] + (wetL - dryL[j]) * mix;
-        right[j] = dryR[j] + (wetR - dryR[j]) * mix;
-    }
-
-    // What the last frame leaves for the next one, as plateFrame leaves it: its modulation and,
-    // when that held for two frames, the next frame's tank reads.
-    const bool steady = count > 1 || std::bit_cast<uint32_t> (rc.modulation) == std::bit_cast<uint32_t> (plate.aheadModulation);
-    plate.aheadModulation = rc.modulation;
-    plate.aheadLocated = steady;
-    if (steady)
-        locatePlateTanks (rc.modulation, plate.aheadTank);
+        // What the last frame leaves for the next one, as plateFrame leaves it: its modulation and,
+        // when that held for two frames, the next frame's tank reads.
+        const float last = modulation[at (count - 1)];
+        const float before = count > 1 ? modulation[at (count - 2)] : plate.aheadModulation;
+        const bool steady = std::bit_cast<uint32_t> (last) == std::bit_cast<uint32_t> (before);
+        plate.aheadModulation = last;
+        plate.aheadLocated = steady;
+        if (steady)
+            locatePlateTanks (last, plate.aheadTank);
+    };
+    if (distinct == 1)
+        stages (std::false_type {});
+    else
+        stages (std::true_type {});
 }
 } // namespace tevsuite

@@ -139,9 +139,9 @@ private:
     void locatePlateTanks (float modulation, DelayLine::ReadPoint (&at)[2]) const noexcept;
     void plateFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void updatePlateGains (float decay) noexcept;
-    // Frames of the plate with this frame's sanitised parameters held: count at most
-    // plate.runLimit, mix included.
-    void plateRun (float* left, float* right, int count) noexcept;
+    // Frames of the plate, mix included: count at most plate.runLimit, frame j's parameters at
+    // rows + j * stride.
+    void plateRun (float* left, float* right, int count, const float* rows, int stride) noexcept;
 
     // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
     // the comb bank of 35.

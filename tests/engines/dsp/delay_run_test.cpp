@@ -132,7 +132,8 @@ TEST (TimeDelayRun, WriteRunAndAllPassRunMatchFrameByFrame)
         std::vector<float> x (static_cast<std::size_t> (count)), y (x.size());
         for (float& v : x)
             v = noise.next();
-        allPassRun (byRun, byRun.clampDelay (delay), 0.7f, x.data(), y.data(), count);
+        const std::vector<float> g (x.size(), 0.7f);
+        allPassRun (byRun, byRun.clampDelay (delay), g.data(), x.data(), y.data(), count);
         for (int j = 0; j < count; ++j)
         {
             const float expected = allPass (byFrame, delay, 0.7f, x[static_cast<std::size_t> (j)]);
