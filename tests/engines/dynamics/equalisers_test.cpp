@@ -52,6 +52,30 @@ std::vector<Setting> settings()
         { 18, paramsOf (18, { { "mid_low", 4 }, { "mid_high", -3 }, { "side_low", -6 }, { "side_high", 8 }, { "low_freq", 250 }, { "high_freq", 4500 }, { "output", -1 }, { "mix", 90 } }) },
     };
 }
+// Renders a setting through the engine and through the scalar evaluation with the given design,
+// frame by frame for 6000 frames of the test signal at a rate: move(n, p) may change the
+// parameters before frame n, check(n, p, engine, reference, l, r, reference l, reference r)
+// compares after it. Stops at the first fatal failure.
+template <typename Move, typename Check>
+void renderBesideReference (const Setting& s, double rate, BiquadDesign design, Move&& move, Check&& check)
+{
+    DynamicsEngine e (s.id);
+    e.prepare (rate);
+    ReferenceEqualiser reference (s.id, rate);
+    reference.design = design;
+    Signal signal;
+    Params p = s.p;
+    for (int n = 0; n < 6000 && ! ::testing::Test::HasFatalFailure(); ++n)
+    {
+        move (n, p);
+        float l, r;
+        signal.next (n, l, r);
+        float rl = l, rr = r;
+        e.processFrame (l, r, p.data());
+        reference.process (rl, rr, p);
+        check (n, p, e, reference, l, r, rl, rr);
+    }
+}
 } // namespace
 
 // Bit for bit: the engine's paired, cached sections equal one scalar section after another,
@@ -61,36 +85,27 @@ TEST (Equalisers, EngineMatchesTheScalarEvaluationExactly)
 {
     for (double rate : { 44100.0, 96000.0 })
         for (const Setting& s : settings())
-        {
-            DynamicsEngine e (s.id);
-            e.prepare (rate);
-            ReferenceEqualiser reference (s.id, rate);
-            Signal signal;
-            Params p = s.p;
-            for (int n = 0; n < 6000; ++n)
-            {
-                // Halfway, move one parameter: the designs follow from the next frame on.
-                if (n == 3000)
-                    p[1] = p[1] + 1.5f;
-                float l, r;
-                signal.next (n, l, r);
-                float rl = l, rr = r;
-                e.processFrame (l, r, p.data());
-                reference.process (rl, rr, p);
-                ASSERT_EQ (l, rl) << "id " << s.id << " frame " << n;
-                ASSERT_EQ (r, rr) << "id " << s.id << " frame " << n;
-                if (s.id == 17)
-                {
-                    for (int b = 0; b < 4; ++b)
-                        ASSERT_EQ (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)]) << n;
-                    ASSERT_EQ (e.gainReduction(), reference.reduction) << n;
-                }
-                else
-                {
-                    ASSERT_EQ (e.gainReduction(), 0.0f);
-                }
-            }
-        }
+            renderBesideReference (
+                s, rate, tevsuite::designBiquad,
+                [] (int n, Params& p) {
+                    // Halfway, move one parameter: the designs follow from the next frame on.
+                    if (n == 3000)
+                        p[1] = p[1] + 1.5f;
+                },
+                [&s] (int n, const Params&, const DynamicsEngine& e, const ReferenceEqualiser& reference, float l, float r, float rl, float rr) {
+                    ASSERT_EQ (l, rl) << "id " << s.id << " frame " << n;
+                    ASSERT_EQ (r, rr) << "id " << s.id << " frame " << n;
+                    if (s.id == 17)
+                    {
+                        for (int b = 0; b < 4; ++b)
+                            ASSERT_EQ (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)]) << n;
+                        ASSERT_EQ (e.gainReduction(), reference.reduction) << n;
+                    }
+                    else
+                    {
+                        ASSERT_EQ (e.gainReduction(), 0.0f);
+                    }
+                });
 }
 
 TEST (Equalisers, FlatSettingsAreTransparent)
@@ -268,40 +283,32 @@ TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
     for (double rate : { 44100.0, 96000.0 })
         for (const Setting& s : settings())
         {
-            DynamicsEngine e (s.id);
-            e.prepare (rate);
-            ReferenceEqualiser reference (s.id, rate);
-            reference.design = libraryBiquad;
             const tev::ModelDescriptor d = descriptorOf (s.id);
-            Signal signal;
-            Params p = s.p;
             double worst = 0.0;
-            for (int n = 0; n < 6000; ++n)
-            {
-                // Each parameter glides a little every frame, within its range.
-                for (int k = 0; k < d.parameterCount; ++k)
-                {
-                    const auto i = static_cast<std::size_t> (k);
-                    const float span = d.parameters[k].maximum - d.parameters[k].minimum;
-                    p[i] = std::clamp (s.p[i] + span * 0.2f * std::sin (0.0007f * static_cast<float> (n * (k + 1))),
-                                       d.parameters[k].minimum, d.parameters[k].maximum);
-                }
-                float l, r;
-                signal.next (n, l, r);
-                float rl = l, rr = r;
-                e.processFrame (l, r, p.data());
-                reference.process (rl, rr, p);
-                for (auto [got, want] : { std::pair { l, rl }, std::pair { r, rr } })
-                {
-                    const double error = std::fabs (static_cast<double> (got) - want);
-                    worst = std::max (worst, error / std::max (1e-3, std::fabs (static_cast<double> (want))));
-                    ASSERT_LE (error, std::max (1e-9, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
-                }
-                if (s.id == 17)
-                    for (int b = 0; b < 4; ++b)
-                        ASSERT_NEAR (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)],
-                                     1e-6 * std::fabs (p[static_cast<std::size_t> (b)]) + 1e-30) << n;
-            }
+            renderBesideReference (
+                s, rate, libraryBiquad,
+                [&] (int n, Params& p) {
+                    // Each parameter glides a little every frame, within its range.
+                    for (int k = 0; k < d.parameterCount; ++k)
+                    {
+                        const auto i = static_cast<std::size_t> (k);
+                        const float span = d.parameters[k].maximum - d.parameters[k].minimum;
+                        p[i] = std::clamp (s.p[i] + span * 0.2f * std::sin (0.0007f * static_cast<float> (n * (k + 1))),
+                                           d.parameters[k].minimum, d.parameters[k].maximum);
+                    }
+                },
+                [&] (int n, const Params& p, const DynamicsEngine& e, const ReferenceEqualiser& reference, float l, float r, float rl, float rr) {
+                    for (auto [got, want] : { std::pair { l, rl }, std::pair { r, rr } })
+                    {
+                        const double error = std::fabs (static_cast<double> (got) - want);
+                        worst = std::max (worst, error / std::max (1e-3, std::fabs (static_cast<double> (want))));
+                        ASSERT_LE (error, std::max (1e-9, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
+                    }
+                    if (s.id == 17)
+                        for (int b = 0; b < 4; ++b)
+                            ASSERT_NEAR (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)],
+                                         1e-6 * std::fabs (p[static_cast<std::size_t> (b)]) + 1e-30) << n;
+                });
             RecordProperty ("worst_relative_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
         }
 }
