@@ -445,8 +445,14 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         }
         else
         {
-            outL += panGainLeft (out.pan) * y;
-            outR += panGainRight (out.pan) * y;
+            if (out.pan != v.panKey)
+            {
+                v.panKey = out.pan;
+                v.panLeft = panGainLeft (out.pan);
+                v.panRight = panGainRight (out.pan);
+            }
+            outL += v.panLeft * y;
+            outR += v.panRight * y;
         }
         v.time += timeStep;
     };

@@ -51,6 +51,10 @@ public:
         float cornerOctaves = -1.0e30f;
         float cornerCutoff = -1.0f;
         float cornerG = 0.0f;
+        // Equal-power gains of the last pan value.
+        float panKey = 0.0f;
+        float panLeft = 0.70710677f;
+        float panRight = 0.70710677f;
     };
 
     explicit InstrumentEngine (int productId);
