@@ -64,13 +64,16 @@ void blockLoopOnly (benchmark::State& state)
 }
 BENCHMARK (blockLoopOnly)->Arg (0)->Arg (1)->ArgName ("moving");
 
+// frames_only:1 drives the engine frame by frame even where it renders runs of frames (the
+// plate), for the run path's gain within one run.
 void wholePlugin (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     tev::Processor processor ((int) state.range (0));
+    processor.framesOnly = state.range (1) != 0;
     runBlocks (state, processor, false);
 }
-BENCHMARK (wholePlugin)->Arg (32)->ArgName ("product");
+BENCHMARK (wholePlugin)->Args ({ 32, 0 })->Args ({ 32, 1 })->ArgNames ({ "product", "frames_only" });
 } // namespace
 
 BENCHMARK_MAIN();
