@@ -49,20 +49,34 @@ void BM_PlateMovingParameters (benchmark::State& state)
 }
 BENCHMARK (BM_PlateMovingParameters);
 
-// The run path as the block loop drives it: blocks of `block` frames (second argument) of the
-// same noise through processRun, parameters at the defaults held for the block (stride 0) or
-// handed frame by frame (held rows, stride 32: the smoothing settled short of its target).
-// One second first, so the tails and the lines are in use.
-void plateRuns (benchmark::State& state, double rate, int block, bool rows, float modulation = 0.2f)
+// The run path as the block loop drives it: blocks of `block` frames of the same noise through
+// processRun, with the parameters at the defaults held for the block (stride 0), handed frame
+// by frame but all equal (held rows: the smoothing settled short of its target), or every one
+// moving on every frame (rows of the ramps of BM_PlateMovingParameters). One second first, so
+// the tails and the lines are in use.
+enum class Rows
+{
+    none,
+    held,
+    moving
+};
+
+void plateRuns (benchmark::State& state, double rate, int block, Rows kind, float modulation = 0.2f)
 {
     ScopedFlushToZero ftz;
     tevsuite::TimeEngine engine (32);
     engine.prepare (rate);
     auto p = defaultsOf (32);
     p[4] = modulation;
-    std::vector<float> perFrame (static_cast<std::size_t> (block) * tev::kMaxParameters);
-    for (int j = 0; j < block; ++j)
-        std::copy (p.begin(), p.end(), perFrame.begin() + j * tev::kMaxParameters);
+    ParameterRamps ramps (32);
+    std::vector<float> rows (static_cast<std::size_t> (kFrames) * tev::kMaxParameters);
+    for (int n = 0; n < kFrames; ++n)
+    {
+        if (kind == Rows::moving)
+            ramps.advance (p);
+        std::copy (p.begin(), p.end(), rows.begin() + n * tev::kMaxParameters);
+    }
+    const int stride = kind == Rows::none ? 0 : tev::kMaxParameters;
     const std::vector<float> in = noiseBlock (1u);
     std::vector<float> left (kFrames), right (kFrames);
     const auto renderNoise = [&] {
@@ -73,7 +87,7 @@ void plateRuns (benchmark::State& state, double rate, int block, bool rows, floa
         }
         for (int start = 0; start < kFrames; start += block)
             engine.processRun (left.data() + start, right.data() + start, std::min (block, kFrames - start),
-                               rows ? perFrame.data() : p.data(), rows ? tev::kMaxParameters : 0);
+                               rows.data() + start * stride, stride);
         benchmark::DoNotOptimize (left.data());
         benchmark::DoNotOptimize (right.data());
     };
@@ -86,53 +100,26 @@ void plateRuns (benchmark::State& state, double rate, int block, bool rows, floa
 
 void BM_PlateRuns (benchmark::State& state)
 {
-    plateRuns (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)), false);
+    plateRuns (state, static_cast<double> (state.range (0)), static_cast<int> (state.range (1)), Rows::none);
 }
 BENCHMARK (BM_PlateRuns)->Args ({ 48000, 512 })->Args ({ 48000, 64 })->Args ({ 48000, 4800 })->Args ({ 44100, 512 })->Args ({ 192000, 512 });
 
 void BM_PlateRunsHeldRows (benchmark::State& state)
 {
-    plateRuns (state, 48000.0, 512, true);
+    plateRuns (state, 48000.0, 512, Rows::held);
 }
 BENCHMARK (BM_PlateRunsHeldRows);
 
-// Every parameter moving on every frame, as in BM_PlateMovingParameters, through processRun
-// with one row per frame (blocks of 512).
 void BM_PlateRunsMovingParameters (benchmark::State& state)
 {
-    ScopedFlushToZero ftz;
-    tevsuite::TimeEngine engine (32);
-    engine.prepare (48000.0);
-    auto p = defaultsOf (32);
-    ParameterRamps ramps (32);
-    constexpr int block = 512;
-    std::vector<float> rows (static_cast<std::size_t> (kFrames) * tev::kMaxParameters);
-    const std::vector<float> in = noiseBlock (2u);
-    std::vector<float> left (kFrames), right (kFrames);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        for (int n = 0; n < kFrames; ++n)
-        {
-            ramps.advance (p);
-            std::copy (p.begin(), p.end(), rows.begin() + n * tev::kMaxParameters);
-            left[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n)];
-            right[static_cast<std::size_t> (n)] = in[static_cast<std::size_t> (2 * n + 1)];
-        }
-        state.ResumeTiming();
-        for (int start = 0; start < kFrames; start += block)
-            engine.processRun (left.data() + start, right.data() + start, std::min (block, kFrames - start),
-                               rows.data() + start * tev::kMaxParameters, tev::kMaxParameters);
-        benchmark::DoNotOptimize (left.data());
-    }
-    reportPerFrame (state, 48000.0);
+    plateRuns (state, 48000.0, 512, Rows::moving);
 }
 BENCHMARK (BM_PlateRunsMovingParameters);
 
 // Modulation 0 (the default is 0.2): the tank reads are fixed, read like the other taps.
 void BM_PlateRunsUnmodulated (benchmark::State& state)
 {
-    plateRuns (state, 48000.0, 512, false, 0.0f);
+    plateRuns (state, 48000.0, 512, Rows::none, 0.0f);
 }
 BENCHMARK (BM_PlateRunsUnmodulated);
 
