@@ -210,7 +210,8 @@ void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequ
     storeDesign (r, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
 }
 
-void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand, int angleBand) noexcept
+void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand, int angleBand,
+                                   float* left, float* right) noexcept
 {
     // First the clamps, cache checks, angles and amplitudes of every stage, which do not depend
     // on each other and so overlap, then the coefficients: stage by stage, each design would be
@@ -243,25 +244,33 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
             amplitude[i] = biquadAmplitude (stage.gainDb);
         }
     }
+    // Filtering band k right after its design lets the later bands' designs fill the wait on
+    // the chain's float samples.
+    const bool filter = stereo && left != nullptr && right != nullptr;
     for (int k = 0; k < count; ++k)
     {
         const auto i = static_cast<std::size_t> (k);
-        if (! due[i])
-            continue;
         const EqualiserStage& stage = stages[i];
         const auto shapeValue = static_cast<int32_t> (stage.shape);
         BiquadSection& first = firstOf (i);
-        if (! isBiquadShape (shapeValue))
+        if (! due[i])
+        {
+        }
+        else if (! isBiquadShape (shapeValue))
         {
             designSection (first, stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
             if (stereo)
                 designSection ((&first)[1], stage.shape, stage.frequency, stage.q, stage.gainDb, rate);
-            continue;
         }
-        const BiquadCoefficients c = biquadFromAmplitude (stage.shape, cosW[i], sinW[i], q[i], amplitude[i]);
-        storeDesign (first, c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
-        if (stereo)
-            storeDesign ((&first)[1], c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+        else
+        {
+            const BiquadCoefficients c = biquadFromAmplitude (stage.shape, cosW[i], sinW[i], q[i], amplitude[i]);
+            storeDesign (first, c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+            if (stereo)
+                storeDesign ((&first)[1], c, shapeValue, f[i], q[i], stage.gainDb, rate, sinW[i], cosW[i]);
+        }
+        if (filter)
+            runSectionPair (first, (&first)[1], *left, *right);
     }
 }
 

@@ -112,8 +112,10 @@ private:
     // Designs the stages of a chain as designSection would, stage k into section k, or with
     // stereo set into both sections of band firstBand + k, all at the engine's rate. With
     // angleBand set, stage k takes the angle terms of band angleBand + k when that band was
-    // designed at the same frequency.
-    void designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand = 0, int angleBand = -1) noexcept;
+    // designed at the same frequency. With left and right given (stereo only), the pair runs
+    // through each band in turn as soon as it is designed: the whole chain, in order.
+    void designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand = 0, int angleBand = -1,
+                       float* left = nullptr, float* right = nullptr) noexcept;
     // Filters a pair through two sections with their present coefficients: runSection on each,
     // side by side in one register where SSE2 is there (the same arithmetic, lane by lane).
     static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept

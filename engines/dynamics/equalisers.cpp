@@ -66,13 +66,13 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             bells[k] = { BiquadShape::Peak, detectors[k].frequency, p[5], bandGains[k] };
         }
         // The design cache redesigns a bell only when its gain moved; a bell sits at its
-        // detector's frequency, so it takes the detector's angle terms.
-        designStages (bells, 4, true, 0, kTidalDetectorBand);
-        for (int b = 0; b < 4; ++b)
-            filterStereoBand (b, l, r);
+        // detector's frequency, so it takes the detector's angle terms. The chain runs through
+        // each bell as it is designed.
+        designStages (bells, 4, true, 0, kTidalDetectorBand, &l, &r);
         return { l, r, p[7] * 0.01f, deepestCut };
     }
 
+    bool chainDone = false;
     if (! parametersUnchanged)
     {
         const EqualiserLayout layout = equaliserLayout (id, p, nullptr);
@@ -84,14 +84,16 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
         }
         else
         {
-            designStages (layout.stages.data(), layout.count, true);
+            // Designs and runs the chain.
+            designStages (layout.stages.data(), layout.count, true, 0, -1, &l, &r);
+            chainDone = true;
         }
         // 10^(dB / 20) in double, rounded once: within an ulp of powf, without its call.
         equaliserOutputGain = static_cast<float> (tenToThe (static_cast<double> (layout.outputDb * 0.05f)));
         equaliserMix = layout.mix;
     }
 
-    switch (id)
+    switch (chainDone ? 0 : id)
     {
         case 11:
         case 12:
