@@ -264,6 +264,65 @@ TEST_F (HostedModule, LimiterLatencyCeilingAndBypass)
     }
 }
 
+// An instrument's note-on at frame k of a block sounds from frame k: silent before it, and from
+// then on the product's own engine fed the note just before its frame k, with the catalog
+// defaults. (The host hands the defaults as normalised values, which can move them by an ulp, so
+// the comparison allows for rounding; a note a frame early or late would differ by the signal.)
+TEST_F (HostedModule, NoteOnStartsAtItsFrame)
+{
+    if (productId < 55 || ! tev::isCatalogModel (productId))
+        GTEST_SKIP() << "instruments only";
+
+    constexpr int block = 256, noteFrame = 37, blocks = 4;
+    constexpr juce::uint8 velocity = 100;
+    plugin->prepareToPlay (48000.0, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    std::vector<float> hosted;
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.clear();
+        midi.clear();
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, velocity), noteFrame);
+        plugin->processBlock (buffer, midi);
+        for (int i = 0; i < block; ++i)
+        {
+            hosted.push_back (buffer.getSample (0, i));
+            hosted.push_back (buffer.getSample (1, i));
+        }
+    }
+    plugin->releaseResources();
+
+    const auto model = tev::describeModel (productId);
+    std::vector<float> defaults ((size_t) tev::kMaxParameters, 0.0f);
+    for (int n = 0; n < model.parameterCount; ++n)
+        defaults[(size_t) n] = model.parameters[n].defaultValue;
+    auto engine = tev::createEngine (productId);
+    engine->prepare (48000.0);
+    std::vector<float> reference;
+    for (int i = 0; i < block * blocks; ++i)
+    {
+        if (i == noteFrame)
+            engine->noteOn (60, (float) velocity / 127.0f);
+        float left = 0.0f, right = 0.0f;
+        engine->processFrame (left, right, defaults.data());
+        reference.push_back (left);
+        reference.push_back (right);
+    }
+
+    float peak = 0.0f;
+    for (float s : reference)
+        peak = std::max (peak, std::abs (s));
+    ASSERT_GT (peak, 1e-3f) << "the note is silent";
+    for (size_t i = 0; i < hosted.size(); ++i)
+    {
+        if (i < 2 * (size_t) noteFrame)
+            ASSERT_EQ (hosted[i], 0.0f) << "frame " << i / 2 << " sounds before the note";
+        ASSERT_NEAR (hosted[i], reference[i], 1e-4f * peak) << "frame " << i / 2;
+    }
+}
+
 TEST_F (HostedModule, StateComesBackInANewInstance)
 {
     if (model.parameterCount == 0)
