@@ -240,7 +240,16 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
             const BiquadSection* angleSource = &first;
             if (angleBand >= 0 && sections[2 * (static_cast<std::size_t> (angleBand) + i)].cachedFrequency == f[i])
                 angleSource = &sections[2 * (static_cast<std::size_t> (angleBand) + i)];
-            angleFor (*angleSource, f[i], rate, sinW[i], cosW[i]);
+            if (k > 0 && due[i - 1] && f[i - 1] == f[i] && angleSource == &first)
+            {
+                // The stage before, at the same frequency (Axis Tint's mid and side shelves).
+                sinW[i] = sinW[i - 1];
+                cosW[i] = cosW[i - 1];
+            }
+            else
+            {
+                angleFor (*angleSource, f[i], rate, sinW[i], cosW[i]);
+            }
             amplitude[i] = biquadAmplitude (stage.gainDb);
         }
     }
