@@ -140,11 +140,12 @@ inline BiquadCoefficients biquadFromAngle (BiquadShape shape, double cosW, doubl
 }
 
 // The section design at a frequency (Hz), Q (slope for shelves) and gain (dB) for a sample
-// rate, after the design limits. The angle is taken in cycles, f / fs.
+// rate, after the design limits. The angle is taken in cycles, f (1 / fs): a caller designing
+// many sections at one rate divides once.
 inline BiquadCoefficients designBiquad (BiquadShape shape, double frequency, double q, double gainDb, double sampleRate) noexcept
 {
     double sinW = 0.0, cosW = 1.0;
-    sinCosCycle (clampDesignFrequency (frequency, sampleRate) / sampleRate, sinW, cosW);
+    sinCosCycle (clampDesignFrequency (frequency, sampleRate) * (1.0 / sampleRate), sinW, cosW);
     return biquadFromAngle (shape, cosW, sinW, clampDesignQ (q), gainDb);
 }
 

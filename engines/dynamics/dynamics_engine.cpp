@@ -138,8 +138,9 @@ bool cacheHolds (const BiquadSection& s, int32_t shape, double frequency, double
 }
 
 // The angle terms depend on the frequency and rate alone: a gain or Q change reuses a section's
-// cached ones (taken in cycles, f / fs, as designBiquad takes them).
-void angleFor (const BiquadSection& s, double frequency, double sampleRate, double& sinW, double& cosW) noexcept
+// cached ones (taken in cycles, f (1 / fs), as designBiquad takes them).
+// inverseRate is 1 / sampleRate (a batch divides once).
+void angleFor (const BiquadSection& s, double frequency, double sampleRate, double inverseRate, double& sinW, double& cosW) noexcept
 {
     if (s.cachedFrequency == frequency && s.cachedSampleRate == sampleRate)
     {
@@ -147,7 +148,7 @@ void angleFor (const BiquadSection& s, double frequency, double sampleRate, doub
         cosW = s.cosW;
         return;
     }
-    sinCosCycle (frequency / sampleRate, sinW, cosW);
+    sinCosCycle (frequency * inverseRate, sinW, cosW);
 }
 
 void storeDesign (BiquadSection& s, const BiquadCoefficients& c, int32_t shape, double frequency, double q, double gainDb,
@@ -178,7 +179,7 @@ bool DynamicsEngine::designSection (BiquadSection& section, BiquadShape shape, d
         return false;
 
     double sinW = 0.0, cosW = 1.0;
-    angleFor (section, f, sampleRate, sinW, cosW);
+    angleFor (section, f, sampleRate, 1.0 / sampleRate, sinW, cosW);
     const BiquadCoefficients c = isBiquadShape (shapeValue)
                                      ? biquadFromAngle (shape, cosW, sinW, qc, gainDb)
                                      : BiquadCoefficients { section.b0, section.b1, section.b2, section.a1, section.a2 };
@@ -204,7 +205,7 @@ void DynamicsEngine::designStereoBand (int band, BiquadShape shape, double frequ
     // Both sections get the same arguments: designed once and stored into both from registers
     // (a copy of the freshly stored left section would stall on its stores).
     double sinW = 0.0, cosW = 1.0;
-    angleFor (l, f, rate, sinW, cosW);
+    angleFor (l, f, rate, 1.0 / rate, sinW, cosW);
     const BiquadCoefficients c = biquadFromAngle (shape, cosW, sinW, qc, gainDb);
     storeDesign (l, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
     storeDesign (r, c, shapeValue, f, qc, gainDb, rate, sinW, cosW);
@@ -219,6 +220,7 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
     constexpr int kMaxStages = kSectionCount;
     std::array<double, kMaxStages> f, q, sinW, cosW, amplitude;
     std::array<bool, kMaxStages> due;
+    const double inverseRate = 1.0 / rate;
     if (! stereo)
         firstBand = 0;
     count = std::clamp (count, 0, stereo ? kBandCount - std::max (firstBand, angleBand) : kSectionCount);
@@ -248,7 +250,7 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
             }
             else
             {
-                angleFor (*angleSource, f[i], rate, sinW[i], cosW[i]);
+                angleFor (*angleSource, f[i], rate, inverseRate, sinW[i], cosW[i]);
             }
             amplitude[i] = biquadAmplitude (stage.gainDb);
         }
