@@ -21,6 +21,8 @@ class Engine
 public:
     virtual ~Engine() = default;
 
+    // The family adapters make a prepare at the rate of the previous one allocation-free: the
+    // block loop uses it on the audio thread to bring back an engine whose state overflowed.
     virtual void prepare (double sampleRate) = 0;
     virtual void processFrame (float& left, float& right, const float* parameters) = 0;
     virtual float bandMeter (int index) = 0;
@@ -48,9 +50,29 @@ template <typename EngineT>
 class Model final : public Engine
 {
 public:
-    explicit Model (int productId) : engine (productId) {}
+    explicit Model (int productId) : engine (productId), prepared (productId) {}
 
-    void prepare (double sampleRate) override { engine.prepare (sampleRate); }
+    // The state a prepare leaves is kept; asked again for the same rate, the adapter copies it
+    // back into storage of the same sizes, which allocates nothing, whatever the family's own
+    // prepare does. That is the state a new prepare at that rate would give.
+    void prepare (double sampleRate) override
+    {
+        if constexpr (std::is_copy_assignable_v<EngineT>)
+        {
+            if (sampleRate == preparedRate)
+            {
+                engine = prepared;
+                return;
+            }
+            engine.prepare (sampleRate);
+            prepared = engine;
+            preparedRate = sampleRate;
+        }
+        else
+        {
+            engine.prepare (sampleRate);
+        }
+    }
 
     void processFrame (float& left, float& right, const float* parameters) override
     {
@@ -108,7 +130,12 @@ public:
     void setImpulseResponse (const std::vector<float>& impulse) override
     {
         if constexpr (isColour)
+        {
             engine.setImpulseResponse (impulse);
+            // What a prepare then this response would give.
+            if constexpr (std::is_copy_assignable_v<EngineT>)
+                prepared.setImpulseResponse (impulse);
+        }
     }
 
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) override
@@ -128,6 +155,8 @@ private:
     static constexpr bool isTime = std::is_same_v<EngineT, tevsuite::TimeEngine>;
 
     EngineT engine;
+    EngineT prepared;             // the state the last prepare left (see prepare)
+    double preparedRate = 0.0;    // 0: not prepared yet
 };
 
 // Allocates the adapter of the id's family (ids without a model included).

@@ -20,6 +20,19 @@ double usableRate (double rate)
         return 48000.0;
     return std::clamp (rate, 8000.0, 384000.0);
 }
+
+// Input beyond +80 dBFS is no signal but a fault upstream (a burst near the float maximum, an
+// overflowed plug-in before this one). The engine takes it as silence, as it takes NaN and
+// infinity, so that nothing it computes overflows; the dry path passes it on untouched.
+constexpr float kMaxEngineInput = 1.0e4f;
+// Engine output beyond +120 dBFS, or not finite, means its state has overflowed. Left alone
+// such an engine stays silent (every output replaced by 0) until the next prepareToPlay.
+constexpr float kMaxEngineOutput = 1.0e6f;
+
+float engineInput (float x)
+{
+    return std::abs (x) <= kMaxEngineInput ? x : 0.0f;
+}
 } // namespace
 
 void Processor::prepareToPlay (double newSampleRate, int)
@@ -174,6 +187,20 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     int nextEventFrame = (isInstrument && midiEvent != midiEnd) ? (*midiEvent).samplePosition : INT_MAX;
 
     float inPeak = 0.0f, outPeak = 0.0f;
+    // A frame's engine output overflowed; the engine was already recovered in this block.
+    bool engineFailed = false, engineRecovered = false;
+    // An overflowed engine goes back to the state its prepare left, at the rate it was prepared
+    // for: the adapters restore that state without allocating. Once a block at most, so that an
+    // engine failing again at once costs no more than one prepare per block.
+    const auto recoverEngine = [&]
+    {
+        if (engineFailed && ! engineRecovered)
+        {
+            engine->prepare (sampleRate);
+            engineRecovered = true;
+        }
+        engineFailed = false;
+    };
     // One frame's parameter smoothing.
     const auto smoothParameters = [&]
     {
@@ -191,6 +218,12 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     // Everything after the engine for frame i: dry ring, crossfade, guards, feeds and peaks.
     const auto finishFrame = [&] (int i, float wetL, float wetR)
     {
+        if (! (std::abs (wetL) <= kMaxEngineOutput && std::abs (wetR) <= kMaxEngineOutput)) [[unlikely]]
+        {
+            engineFailed = true;
+            wetL = std::abs (wetL) <= kMaxEngineOutput ? wetL : 0.0f;
+            wetR = std::abs (wetR) <= kMaxEngineOutput ? wetR : 0.0f;
+        }
         const float inL = left[i];
         const float inR = right != nullptr ? right[i] : inL;
 
@@ -261,8 +294,8 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 smoothParameters();
                 if (! settled)
                     std::copy_n (currentValues.begin(), parameterCount, runParameters.begin() + j * kMaxParameters);
-                runLeft[(size_t) j] = left[start + j];
-                runRight[(size_t) j] = right != nullptr ? right[start + j] : runLeft[(size_t) j];
+                runLeft[(size_t) j] = engineInput (left[start + j]);
+                runRight[(size_t) j] = right != nullptr ? engineInput (right[start + j]) : runLeft[(size_t) j];
             }
             const float* rows = settled ? currentValues.data() : runParameters.data();
             const int stride = settled ? 0 : kMaxParameters;
@@ -271,6 +304,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                     engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
             for (int j = 0; j < count; ++j)
                 finishFrame (start + j, runLeft[(size_t) j], runRight[(size_t) j]);
+            recoverEngine();
         }
     }
     else
@@ -296,10 +330,11 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
 
             smoothParameters();
 
-            float wetL = left[i];
-            float wetR = right != nullptr ? right[i] : wetL;
+            float wetL = engineInput (left[i]);
+            float wetR = right != nullptr ? engineInput (right[i]) : wetL;
             engine->processFrame (wetL, wetR, currentValues.data());
             finishFrame (i, wetL, wetR);
+            recoverEngine();
         }
     }
 

@@ -191,6 +191,32 @@ TEST_P (RealtimeSafety, BlockLoopNeitherAllocatesNorLocks)
     EXPECT_TRUE (watch.counts().clean()) << describe (watch.counts());
 }
 
+// The block loop brings an engine whose state overflowed back with a prepare at the rate it
+// runs at: the family adapters answer that without allocating or locking, whatever the
+// family's own prepare does (the cabinet's builds its procedural response), with a user
+// response installed as well.
+TEST_P (RealtimeSafety, PrepareAtTheRunningRateNeitherAllocatesNorLocks)
+{
+    if (! RealtimeWatch::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the allocator and lock hooks are left out";
+
+    const int id = GetParam();
+    for (const bool userImpulse : { false, true })
+    {
+        tev::Processor processor (id);
+        if (userImpulse)
+            processor.installCabinetImpulse ({ 0.5f, 0.25f, -0.125f }, 48000.0, "room.wav");
+        processor.prepareToPlay (44100.0, 512);
+        RealtimeCounts counts;
+        {
+            RealtimeWatch watch;
+            processor.getEngine().prepare (44100.0);
+            counts = watch.counts();
+        }
+        EXPECT_TRUE (counts.clean()) << "product " << id << (userImpulse ? " with a user impulse: " : ": ") << describe (counts);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (EveryProduct, RealtimeSafety, ::testing::Range (0, 64),
                           [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });
 
