@@ -4,7 +4,9 @@
 // std::pow), cheap enough to evaluate on every frame.
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace tevsuite
@@ -193,5 +195,33 @@ inline double tenToThe (double y) noexcept
     const double k = floorOf (y * 3.32192809488736234787 + 0.5);
     const double r = (y - k * 3.01029995663611771306e-01) - k * 3.69423907715893078616e-13;
     return expKernel (r * 2.30258509299404568402) * powerOfTwo (k);
+}
+
+// 2^(j / 32) for j = 0..31, filled once when the program starts.
+inline const std::array<double, 32> kTwoToTheThirtySeconds = [] {
+    std::array<double, 32> t {};
+    for (std::size_t j = 0; j < t.size(); ++j)
+        t[j] = std::exp2 (static_cast<double> (j) / 32.0);
+    return t;
+}();
+
+// 10^y with y held within [-300, 300], for many evaluations per frame (filter gains): about
+// half the work of tenToThe. y log2 10 = (k + f) / 32 with integral k and |f| <= 1/2; 2^(k/32)
+// from the table and the exponent, 2^(f/32) from a series to the 6th power (truncation below
+// 4e-18). Within 1e-15 relative (a few ulps) of std::pow for |y| <= 1; beyond, the rounding of
+// y log2 10 adds up to |y| 5e-16.
+inline double tenToTheByTable (double y) noexcept
+{
+    y = std::min (300.0, std::max (-300.0, y));
+    constexpr double shifter = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+    const double scaled = y * (3.32192809488736234787 * 32.0);
+    const double shifted = scaled + shifter;
+    const double k = shifted - shifter;
+    const int64_t kBits = std::bit_cast<int64_t> (shifted) - std::bit_cast<int64_t> (shifter);
+    const double t = (scaled - k) * (0.69314718055994530942 / 32.0); // |t| <= 0.0109
+    const double t2 = t * t;
+    const double series = t + t2 * ((0.5 + t * (1.0 / 6)) + t2 * ((1.0 / 24 + t * (1.0 / 120)) + t2 * (1.0 / 720)));
+    const double mantissa = kTwoToTheThirtySeconds[static_cast<std::size_t> (kBits & 31)] * (1.0 + series);
+    return std::bit_cast<double> (std::bit_cast<int64_t> (mantissa) + ((kBits >> 5) << 52));
 }
 } // namespace tevsuite

@@ -68,15 +68,15 @@ inline double clampDesignQ (double q) noexcept
 // passes, by 2QA for the peak, and for the shelves with beta = 2 sqrt(A) alpha_S written as
 // sin w sqrt((A^2 + 1) E + 2A), no 1/A and one square root. The numerator is formed as the
 // denominator plus (A - 1) times a difference, so a 0 dB peak or shelf is exactly transparent
-// (b0 = 1, b1 = a1, b2 = a2). 10^x comes from tenToThe and the angle from sinCosCycle, both within
-// about one ulp of the library functions: the coefficients stay within about 1e-15 of the
-// formulas evaluated with std::pow and std::sin, divided out term by term.
+// (b0 = 1, b1 = a1, b2 = a2). 10^x comes from tenToTheByTable and the angle from sinCosCycle,
+// both within a few ulps of the library functions: the coefficients stay within about 1e-15 of
+// the formulas evaluated with std::pow and std::sin, divided out term by term.
 //
 // The gain enters only through A (biquadAmplitude), so a caller designing several sections can
 // take all their A values first, side by side, and then the coefficients (biquadFromAmplitude).
 inline double biquadAmplitude (double gainDb) noexcept
 {
-    return tenToThe (gainDb * 0.025);
+    return tenToTheByTable (gainDb * 0.025);
 }
 
 inline BiquadCoefficients biquadFromAmplitude (BiquadShape shape, double cosW, double sinW, double q, double A) noexcept

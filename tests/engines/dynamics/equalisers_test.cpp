@@ -274,10 +274,11 @@ TEST (Equalisers, AxisTintShapesMidAndSideApart)
 }
 
 // Against the formulas evaluated with the library's pow, cos and sin (and powf for the output
-// gain): the rendered output within 1e-6 of the sample (or absolute 1e-9 near silence), Tidal
-// Bells' meters within 1e-6 of their range, while every parameter glides every frame. The
-// coefficients differ by rounding only (about 1e-15); float output and meters mostly agree
-// exactly and otherwise by an ulp or two.
+// gain), while every parameter glides every frame: the rendered output within 1e-6 of the
+// sample or 2.5e-7 absolute (-132 dBFS: a few float ulps of the wet signal, which the mix
+// stage's dry + (wet - dry) m can leave in a much smaller sample), Tidal Bells' meters within
+// 1e-6 of their range. The coefficients differ by rounding only (about 1e-15); float output and
+// meters mostly agree exactly and otherwise by an ulp or two.
 TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
 {
     for (double rate : { 44100.0, 96000.0 })
@@ -301,14 +302,14 @@ TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
                     for (auto [got, want] : { std::pair { l, rl }, std::pair { r, rr } })
                     {
                         const double error = std::fabs (static_cast<double> (got) - want);
-                        worst = std::max (worst, error / std::max (1e-3, std::fabs (static_cast<double> (want))));
-                        ASSERT_LE (error, std::max (1e-9, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
+                        worst = std::max (worst, error);
+                        ASSERT_LE (error, std::max (2.5e-7, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
                     }
                     if (s.id == 17)
                         for (int b = 0; b < 4; ++b)
                             ASSERT_NEAR (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)],
                                          1e-6 * std::fabs (p[static_cast<std::size_t> (b)]) + 1e-30) << n;
                 });
-            RecordProperty ("worst_relative_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
+            RecordProperty ("worst_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
         }
 }

@@ -90,6 +90,24 @@ TEST (DynamicsDesign, CoefficientsMatchTheLibraryFormulasWithinTolerance)
     RecordProperty ("worst_coefficient_error", (std::ostringstream {} << worst).str());
 }
 
+// The gains' 10^x: within 1e-15 (a few ulps) of std::pow where filter gains live (|y| <= 1 is +-40 dB),
+// within |y| 5e-16 relative up to the limit, 10^0 exactly 1, and held at +-300.
+TEST (DynamicsDesign, TableTenToTheStaysWithinTolerance)
+{
+    using tevsuite::tenToTheByTable;
+    for (int n = -599999; n <= 599999; ++n)
+    {
+        const double y = n * 0.0005 + 1e-7 * std::abs (n % 7);
+        const double exact = std::pow (10.0, y);
+        const double tolerance = std::fabs (y) <= 1.0 ? 1e-15 : 5e-16 * std::fabs (y) + 1e-15;
+        ASSERT_LE (std::fabs (tenToTheByTable (y) - exact), tolerance * exact) << y;
+    }
+    EXPECT_EQ (tenToTheByTable (0.0), 1.0);
+    EXPECT_EQ (tenToTheByTable (-0.0), 1.0);
+    EXPECT_EQ (tenToTheByTable (1000.0), tenToTheByTable (300.0));
+    EXPECT_EQ (tenToTheByTable (-1000.0), tenToTheByTable (-300.0));
+}
+
 // A 0 dB peak or shelf has equal numerator and denominator exactly, at any frequency and Q.
 TEST (DynamicsDesign, ZeroDecibelPeaksAndShelvesAreExactlyFlat)
 {
