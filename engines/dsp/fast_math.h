@@ -178,6 +178,27 @@ inline double exponential (double x) noexcept
     return expKernel (r) * powerOfTwo (k);
 }
 
+// e^x - 1 with full relative precision near 0 (as m in tanh2); arguments are held within
+// [-700, 700]. Within about two double ulps of std::expm1.
+inline double exponentialMinusOne (double x) noexcept
+{
+    x = std::min (700.0, std::max (-700.0, x));
+    const double k = floorOf (x * 1.44269504088896338700 + 0.5);
+    const double r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const double scale = powerOfTwo (k);
+    return scale * expMinusOneKernel (r) + (scale - 1.0);
+}
+
+// The coefficient 1 - e^(-1 / (fs t)) of a smoother with time constant t in ms (floored at
+// 0.001 ms), taken as -(e^x - 1) in double and rounded to float: the follower law of the
+// dynamics family with the inline e^x - 1 in place of std::expm1 (within one float ulp of it),
+// for times that move on every frame.
+inline float inlineFollowerCoefficient (double timeMs, double sampleRate) noexcept
+{
+    const double t = std::max (timeMs, 0.001);
+    return static_cast<float> (-exponentialMinusOne (-1.0 / (sampleRate * t * 0.001)));
+}
+
 // 2^y (pitch to frequency); arguments are held within [-1000, 1000].
 inline double twoToThe (double y) noexcept
 {

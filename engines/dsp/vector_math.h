@@ -208,4 +208,24 @@ inline Double2 tanh2 (Double2 x) noexcept
     const Double2 m = scale * expMinusOneKernel (r) + (scale - 1.0);
     return withSignOf (select (twice < 40.0, m / (m + 2.0), splatPair (1.0)), x);
 }
+
+// scale x tanh x, for chains of saturating stages where tanh2's exponential and its range
+// reduction would sit on the critical path: x P(x^2) / Q(x^2) with P of degree 5 and Q of
+// degree 4 in x^2, fitted for the least maximum relative error on |x| < 10 (below 4e-9), and
+// +-scale from |x| = 10 on (tanh 10 is 1 - 4.12e-9): within 4.2e-9 relative everywhere, under
+// half a float ulp. The scale joins the
+// numerator beside x^2, off the path from x to the result.
+inline Double2 scaledTanh2 (Double2 x, double scale) noexcept
+{
+    const Double2 z = x * x;
+    const Double2 z2 = z * z;
+    const Double2 z4 = z2 * z2;
+    const Double2 p = (9.999999960563083372e-01 + z * 1.3632404484481879636e-01)
+                      + z2 * (3.8090550837882233331e-03 + z * 2.6829896371109310049e-05)
+                      + z4 * (2.7841156811933866192e-08 + z * -1.0263054997207989659e-11);
+    const Double2 q = (1.0 + z * 4.6965734222478438259e-01) + z2 * (2.7028223810747372334e-02 + z * 3.8347483483425124467e-04)
+                      + z4 * 1.2062056769045210772e-06;
+    const Double2 ratio = (x * scale) * p / q;
+    return select (absolute (x) < 10.0, ratio, withSignOf (splatPair (scale), x));
+}
 } // namespace tevsuite

@@ -25,12 +25,14 @@ inline float ironColour (float u, float amount) noexcept
 
 // Cobalt Arch's saturator at twice the rate, both channels side by side (one per lane): the
 // half-way sample between the previous and the present input, then the present input, each
-// through tanh (k u) / k and the 0.65 smoother.
+// through tanh (k u) / k (scaledTanh2, within 4.2e-9 relative of the exact function) and the 0.65
+// smoother.
 inline Double2 warmthStage (Double2 u, Double2 previous, Double2& smoothed, double k) noexcept
 {
-    const Double2 halfWay = tanh2 ((previous + u) * 0.5 * k) / k;
+    const double inverse = 1.0 / k;
+    const Double2 halfWay = scaledTanh2 ((previous + u) * 0.5 * k, inverse);
     const Double2 s = smoothed + (halfWay - smoothed) * 0.65;
-    const Double2 present = tanh2 (u * k) / k;
+    const Double2 present = scaledTanh2 (u * k, inverse);
     smoothed = zeroBelow (s + (present - s) * 0.65, kFlushThreshold);
     return smoothed;
 }
@@ -78,21 +80,28 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
         }
         case 4:
         {
+            // Every time and gain here may move on every frame: the coefficients and gains are
+            // computed afresh, each within one float ulp of the libm form (expm1, powf, expf).
             // Balance tilts the channels by half of p3 each, in opposite directions.
             const float drive = decibelGain (p[0]);
             const float tilt = decibelGain (p[3] * 0.5f);
             const float l = drive * tilt * xL;
             const float r = (drive / tilt) * xR;
-            followers[0] = follow (followers[0], (l * l + r * r) * 0.5f, p[4], p[2]);
+            // Both candidate coefficients are formed before the comparison with the follower,
+            // so that neither waits on it.
+            const float attack = inlineFollowerCoefficient (p[4], rate);
+            const float recovery = inlineFollowerCoefficient (p[2], rate);
+            const float slowRelease = inlineFollowerCoefficient (3.0 * p[2], rate);
+            const float power = (l * l + r * r) * 0.5f;
+            followers[0] = followStep (followers[0], power, power > followers[0] ? attack : recovery);
             const float rms = std::sqrt (followers[0]);
             // The slow level lengthens the recovery as the programme gets louder.
-            followers[1] = followStep (followers[1], rms, coefficientFor (rms > followers[1] ? 100.0 : 3.0 * p[2]));
+            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : slowRelease);
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
             const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
             const float target = kneeReduction (level, p[1], (1.0f - mu) * 3.75f + 1.25f, 12.0f);
-            // The recovery time moves with the slow level on every frame: computed afresh.
-            const float smoothingCoefficient = target > followers[2] ? coefficientFor (p[4]) : followerCoefficient ((1.0 + followers[1]) * p[2], rate);
+            const float smoothingCoefficient = target > followers[2] ? attack : inlineFollowerCoefficient ((1.0 + followers[1]) * p[2], rate);
             followers[2] = followStep (followers[2], target, smoothingCoefficient);
             const float gain = decibelGain (-followers[2]);
             const double k = 1.0 + 3.0 * static_cast<double> (p[5]);

@@ -32,31 +32,42 @@ const std::array<std::array<float, 3>, 5> kVowelLogFormants = [] {
 // Weights of the three formants in the parallel sum.
 constexpr float kFormantWeights[3] = { 1.0f, 0.7f, 0.4f };
 
-// Coefficients of the ladder at twice the rate for one frame. The two divisions of each
-// sub-step (the feedback estimate by 1 + g, the input by the normaliser D) are taken as
-// products with reciprocals formed once per frame: a division would sit on the sub-step's
-// dependency chain.
+// Coefficients of the ladder at twice the rate for one frame. The divisions of each sub-step
+// (the feedback estimate by 1 + g, the input by the normaliser D) are taken as products with
+// factors formed once per frame: a division would sit on the sub-step's dependency chain.
 struct LadderCoefficients
 {
-    double g;             // tan (pi fc / (2 fs))
-    double stage;         // G = g / (1 + g), the gain of each one-pole stage
-    double resonance;     // k, the feedback amount
-    double feedbackScale; // 1 / (1 + g)
-    double inputScale;    // 1 / D, D = 1 + k G^4
+    double stage;        // G = g / (1 + g) with g = tan (pi fc / (2 fs)), each one-pole stage's gain
+    double stageSquared; // G^2
+    double stageCubed;   // G^3
+    double inputScale;   // 1 / D, D = 1 + k G^4
+    double feedbackGain; // k / ((1 + g) D), k the feedback amount
 };
 
 // One sub-step of both channels (one per lane): feedback estimated from the states before the
 // step, a saturating input, four saturating one-pole stages, then the 0.65 output smoother.
+// The chain from one stage's output to the next runs through one tanh, a division included;
+// each stage's own tanh (of its state) and its difference with the state are formed beside it.
+// tanh is scaledTanh2 (within 4.2e-9 relative of the exact function).
 inline void ladderStep (Double2 in, const LadderCoefficients& c, Double2 (&s)[4], Double2& smoothed) noexcept
 {
     const double G = c.stage;
-    const Double2 feedback = (G * G * G * s[0] + G * G * s[1] + G * s[2] + s[3]) * c.feedbackScale;
-    Double2 a = tanh2 ((in - c.resonance * feedback) * c.inputScale);
-    for (Double2& state : s)
+    Double2 stateTerm[4], ownDrop[4];
+    for (std::size_t i = 0; i < 4; ++i)
     {
-        const Double2 v = (tanh2 (a) - tanh2 (state)) * G;
-        const Double2 y = state + v;
-        state = zeroBelow (y + v, kFlushThreshold);
+        ownDrop[i] = scaledTanh2 (s[i], G);  // G tanh s
+        stateTerm[i] = s[i] - ownDrop[i];    // s - G tanh s
+    }
+    // (G^3 s0 + G^2 s1 + G s2 + s3) / (1 + g), s3 last: it is the one the previous step left last.
+    const Double2 earlier = c.stageCubed * s[0] + c.stageSquared * s[1] + G * s[2];
+    Double2 a = scaledTanh2 (in * c.inputScale - (earlier + s[3]) * c.feedbackGain, 1.0);
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        // v = (tanh a - tanh s) G; y = s + v; s = y + v.
+        const Double2 driven = scaledTanh2 (a, G);
+        const Double2 y = stateTerm[i] + driven;
+        const Double2 v = driven - ownDrop[i];
+        s[i] = zeroBelow (y + v, kFlushThreshold);
         a = y;
     }
     smoothed = zeroBelow (smoothed + (a - smoothed) * 0.65, kFlushThreshold);
@@ -77,12 +88,13 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         // tan (pi fc / (2 fs)) as the sine over the cosine of fc / (4 fs) cycles.
         double sine = 0.0, cosine = 1.0;
         sinCosCycle (cutoff / (4.0 * rate), sine, cosine);
-        c.g = sine / cosine;
-        c.stage = c.g / (1.0 + c.g);
-        c.resonance = 3.95 * static_cast<double> (p[1]);
-        const double g2 = c.stage * c.stage;
-        c.feedbackScale = 1.0 / (1.0 + c.g);
-        c.inputScale = 1.0 / (1.0 + c.resonance * g2 * g2);
+        const double g = sine / cosine;
+        c.stage = g / (1.0 + g);
+        c.stageSquared = c.stage * c.stage;
+        c.stageCubed = c.stageSquared * c.stage;
+        const double resonance = 3.95 * static_cast<double> (p[1]);
+        c.inputScale = 1.0 / (1.0 + resonance * c.stageSquared * c.stageSquared);
+        c.feedbackGain = resonance * c.inputScale / (1.0 + g);
         const double drive = decibelGain (p[2]);
         const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
 

@@ -1,13 +1,17 @@
 // Compressors (ids 2, 3, 4, 5, 10): steady-state output levels and reductions against the
 // compression laws, knees, side chain, colour stages and the three-band split.
 
+#include "engines/dsp/fast_math.h"
 #include "tests/engines/dynamics/model_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
+#include <string>
 
 using namespace dynmodel;
 
@@ -252,4 +256,100 @@ TEST (BasaltSprint, FeedbackDetectorNeverRunsAway)
     const Output quiet = run.run (run.seconds (1.0), sine (1e-4f, 500.0, kRate));
     EXPECT_EQ (quiet.reduction.back(), 0.0f);
     EXPECT_NEAR (peakOf (quiet.left, quiet.left.size() - 200, quiet.left.size()), std::tanh (1.8 * 1e-4 * gainOfDb (36.0)) / 1.8 * gainOfDb (18.0), 1e-4);
+}
+
+// Coefficients of times that move on every frame come from an inline e^x - 1: within one float
+// ulp of the follower law's expm1 for every time of the catalog's ranges, at low and high rates.
+TEST (FollowerLaw, InlineCoefficientWithinOneFloatUlpOfExpm1)
+{
+    long exact = 0, total = 0;
+    for (double rate : { 8000.0, 44100.0, 48000.0, 192000.0 })
+        for (double t = 0.0005; t < 20000.0; t *= 1.0001737)
+        {
+            const float expected = tevsuite::DynamicsEngine::followerCoefficient (t, rate);
+            const float inline_ = tevsuite::inlineFollowerCoefficient (t, rate);
+            ASSERT_LE (std::fabs (inline_ - expected), std::nextafter (expected, 2.0f) - expected) << rate << " " << t;
+            exact += inline_ == expected ? 1 : 0;
+            ++total;
+        }
+    RecordProperty ("bitwise_equal", std::to_string (exact) + " of " + std::to_string (total));
+}
+
+namespace
+{
+// Cobalt Arch as its formulas read, with the library's expm1 (the follower law), exp and tanh:
+// what the engine approximates with its inline coefficients and rational tanh.
+struct ReferenceCobalt
+{
+    double rate;
+    float followers[3] {};
+    float previous[2] {};
+    double smoothed[2] {};
+
+    void process (const float* p, float& left, float& right)
+    {
+        using E = tevsuite::DynamicsEngine;
+        const float drive = std::pow (10.0f, 0.05f * p[0]);
+        const float tilt = std::pow (10.0f, 0.05f * (p[3] * 0.5f));
+        const float l = drive * tilt * left, r = (drive / tilt) * right;
+        const float power = (l * l + r * r) * 0.5f;
+        followers[0] = E::followStep (followers[0], power, E::followerCoefficient (power > followers[0] ? p[4] : p[2], rate));
+        const float rms = std::sqrt (followers[0]);
+        followers[1] = E::followStep (followers[1], rms, E::followerCoefficient (rms > followers[1] ? 100.0 : 3.0 * p[2], rate));
+        const float level = E::levelDb (rms);
+        const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
+        const float target = E::kneeReduction (level, p[1], (1.0f - mu) * 3.75f + 1.25f, 12.0f);
+        const double time = target > followers[2] ? p[4] : (1.0 + followers[1]) * p[2];
+        followers[2] = E::followStep (followers[2], target, E::followerCoefficient (time, rate));
+        const float gain = std::pow (10.0f, 0.05f * -followers[2]);
+        const double k = 1.0 + 3.0 * static_cast<double> (p[5]);
+        const float u[2] = { l * gain, r * gain };
+        const float outputGain = std::pow (10.0f, 0.05f * p[6]);
+        float* io[2] = { &left, &right };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double& s = smoothed[ch];
+            s += (std::tanh ((static_cast<double> (previous[ch]) + u[ch]) * 0.5 * k) / k - s) * 0.65;
+            s += (std::tanh (u[ch] * k) / k - s) * 0.65;
+            if (std::fabs (s) < 1e-25)
+                s = 0.0;
+            previous[ch] = u[ch];
+            const float x = *io[ch];
+            *io[ch] = x + (static_cast<float> (s) * outputGain - x) * (p[7] * 0.01f);
+        }
+    }
+};
+} // namespace
+
+// The engine against the formulas with the exact functions, every time, level and the warmth
+// moving on every frame through noise bursts: outputs within 1e-6 absolute (of order 1).
+TEST (CobaltArch, MatchesItsFormulasWithTheExactFunctions)
+{
+    tevsuite::DynamicsEngine engine (4);
+    engine.prepare (kRate);
+    ReferenceCobalt reference { kRate };
+    Params p = paramsOf (4, { { "mix", 100.0f } });
+    uint32_t noise = 777u;
+    double worst = 0.0;
+    for (int n = 0; n < 96000; ++n)
+    {
+        const double phase = static_cast<double> (n) / kRate;
+        p[0] = static_cast<float> (12.0 * std::sin (0.7 * phase));   // drive
+        p[1] = static_cast<float> (-30.0 + 20.0 * std::sin (1.3 * phase)); // threshold
+        p[2] = static_cast<float> (50.0 + 900.0 * phase / 2.0);           // recovery
+        p[3] = static_cast<float> (6.0 * std::cos (0.9 * phase));       // balance
+        p[4] = static_cast<float> (0.1 + 40.0 * phase / 2.0);             // attack
+        p[5] = static_cast<float> (0.5 + 0.5 * std::sin (2.1 * phase)); // warmth
+        noise = noise * 1664525u + 1013904223u;
+        const float burst = (n / 4800) % 3 == 0 ? 0.01f : 0.8f;
+        const float x = burst * (static_cast<float> (noise >> 8) * 1.1920929e-7f - 1.0f);
+        float l = x, r = 0.3f * x, refL = l, refR = r;
+        engine.processFrame (l, r, p.data());
+        reference.process (p.data(), refL, refR);
+        worst = std::max ({ worst, (double) std::fabs (l - refL), (double) std::fabs (r - refR) });
+        ASSERT_NEAR (l, refL, 1e-6f) << n;
+        ASSERT_NEAR (r, refR, 1e-6f) << n;
+        ASSERT_NEAR (engine.gainReduction(), reference.followers[2], 1e-4f) << n;
+    }
+    RecordProperty ("worst_difference", (testing::Message() << worst).GetString());
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace dynmodel;
@@ -176,4 +178,122 @@ TEST (LadderTanh, PairWithinAFewUlpsOfStdTanh)
     EXPECT_EQ (tevsuite::tanh2 (tevsuite::Double2 { 30.0, -1e300 })[0], 1.0);
     EXPECT_EQ (tevsuite::tanh2 (tevsuite::Double2 { 30.0, -1e300 })[1], -1.0);
     RecordProperty ("worst_ulps", std::to_string (worst));
+}
+
+// The ladder's stage tanh, scaledTanh2: scale x tanh x within 4.2e-9 relative everywhere (below
+// half a float ulp), near zero included, and exactly +-scale from |x| = 10 on.
+TEST (LadderTanh, ScaledRationalWithin4p2e9RelativeOfStdTanh)
+{
+    constexpr double kTolerance = 4.2e-9;
+    double worst = 0.0;
+    auto check = [&] (double x, double scale) {
+        const tevsuite::Double2 t = tevsuite::scaledTanh2 (tevsuite::Double2 { x, -x }, scale);
+        const double expected = scale * std::tanh (x);
+        const double relative = std::fabs (t[0] - expected) / std::fabs (expected);
+        worst = std::max (worst, relative);
+        ASSERT_LE (relative, kTolerance) << x;
+        ASSERT_EQ (t[1], -t[0]) << x;
+    };
+    for (double x = 1e-6; x <= 25.0; x += 0.000731)
+        for (double scale : { 1.0, 0.37 })
+            check (x, scale);
+    for (double x : { 1e-300, 1e-30, 1e-10, 9.999999, 10.0, 1e10, 1e300 })
+        check (x, 0.5);
+    EXPECT_EQ (tevsuite::scaledTanh2 (tevsuite::Double2 { 10.0, -1e300 }, 0.25)[0], 0.25);
+    EXPECT_EQ (tevsuite::scaledTanh2 (tevsuite::Double2 { 10.0, -1e300 }, 0.25)[1], -0.25);
+    RecordProperty ("worst_relative", (testing::Message() << worst).GetString());
+}
+
+namespace
+{
+// The ladder as its formulas read, one channel at a time, with the library's tanh, tan and
+// exp2: what the engine's two-lane ladder with its rational tanh approximates.
+struct ReferenceLadder
+{
+    double rate;
+    float follower = 0.0f;
+    double s[2][4] {};
+    double smoothed[2] {};
+    float previous[2] {};
+
+    void process (const float* p, float& left, float& right)
+    {
+        const float peak = std::max (std::fabs (left), std::fabs (right));
+        const float c = tevsuite::DynamicsEngine::followerCoefficient (peak > follower ? p[4] : 3.0f * p[4], rate);
+        follower = tevsuite::DynamicsEngine::followStep (follower, peak, c);
+        const double envelope = std::clamp (follower, 0.0f, 1.0f);
+        double cutoff = static_cast<double> (p[0]) * std::exp2 (static_cast<double> (p[3] * static_cast<float> (envelope)));
+        cutoff = std::min (std::max (cutoff, 20.0), 0.4 * rate);
+        const double g = std::tan (3.14159265358979323846 * cutoff / (2.0 * rate));
+        const double G = g / (1.0 + g);
+        const double k = 3.95 * static_cast<double> (p[1]);
+        const double D = 1.0 + k * G * G * G * G;
+        const double drive = std::pow (10.0f, 0.05f * p[2]);
+        const float outputGain = std::pow (10.0f, 0.05f * p[5]);
+        float* io[2] = { &left, &right };
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float x = *io[ch];
+            for (const double in : { (static_cast<double> (previous[ch]) + x) * 0.5 * drive, static_cast<double> (x) * drive })
+            {
+                double* st = s[ch];
+                const double S = (G * G * G * st[0] + G * G * st[1] + G * st[2] + st[3]) / (1.0 + g);
+                double a = std::tanh ((in - k * S) / D);
+                for (int i = 0; i < 4; ++i)
+                {
+                    const double v = (std::tanh (a) - std::tanh (st[i])) * G;
+                    const double y = st[i] + v;
+                    st[i] = std::fabs (y + v) < 1e-25 ? 0.0 : y + v;
+                    a = y;
+                }
+                smoothed[ch] += (a - smoothed[ch]) * 0.65;
+                if (std::fabs (smoothed[ch]) < 1e-25)
+                    smoothed[ch] = 0.0;
+            }
+            previous[ch] = x;
+            const float wet = static_cast<float> (smoothed[ch] * (1.0 + 0.5 * static_cast<double> (p[1]))) * outputGain;
+            *io[ch] = x + (wet - x) * (p[6] * 0.01f);
+        }
+    }
+};
+} // namespace
+
+// The engine's ladder against its formulas with the exact tanh: loud noise, every parameter
+// of the sweep moving on every frame, resonance up to the top of its range and drive up to
+// 30 dB. The rational tanh's 4.2e-9 keeps every output sample within 1e-6 (absolute, outputs of
+// order 1) of the exact formulas.
+TEST (JuniperClimb, MatchesItsFormulasWithTheExactTanh)
+{
+    struct Case
+    {
+        float resonance, drive, tracking, amplitude;
+    };
+    for (const Case c : { Case { 0.2f, 6.0f, 0.0f, 0.5f }, Case { 0.9f, 0.0f, 2.0f, 0.1f }, Case { 1.0f, 30.0f, -3.0f, 1.0f },
+                          Case { 0.6f, 18.0f, 4.0f, 2.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "resonance " << c.resonance << ", drive " << c.drive << ", tracking " << c.tracking);
+        Params p = paramsOf (19, { { "resonance", c.resonance }, { "drive", c.drive }, { "tracking", c.tracking } });
+        tevsuite::DynamicsEngine engine (19);
+        engine.prepare (kRate);
+        ReferenceLadder reference { kRate };
+        uint32_t noise = 12345u;
+        double worst = 0.0;
+        for (int n = 0; n < 48000; ++n)
+        {
+            // The cut-off sweeps 200 Hz to 12 kHz and back each second; the response moves too.
+            const double phase = static_cast<double> (n) / kRate;
+            p[0] = static_cast<float> (200.0 * std::exp2 (5.9 * (0.5 - 0.5 * std::cos (6.283185307179586 * phase))));
+            p[4] = static_cast<float> (1.0 + 99.0 * phase);
+            noise = noise * 1664525u + 1013904223u;
+            const float x = c.amplitude * (static_cast<float> (noise >> 8) * 1.1920929e-7f - 1.0f);
+            float l = x, r = -0.5f * x;
+            float refL = l, refR = r;
+            engine.processFrame (l, r, p.data());
+            reference.process (p.data(), refL, refR);
+            worst = std::max ({ worst, (double) std::fabs (l - refL), (double) std::fabs (r - refR) });
+            ASSERT_NEAR (l, refL, 1e-6f) << n;
+            ASSERT_NEAR (r, refR, 1e-6f) << n;
+        }
+        RecordProperty ("worst_difference", (testing::Message() << worst).GetString());
+    }
 }
