@@ -196,7 +196,9 @@ inline double exponentialMinusOne (double x) noexcept
 inline float inlineFollowerCoefficient (double timeMs, double sampleRate) noexcept
 {
     const double t = std::max (timeMs, 0.001);
-    return static_cast<float> (-exponentialMinusOne (-1.0 / (sampleRate * t * 0.001)));
+    const double x = -1.0 / (sampleRate * t * 0.001);
+    // Times above about three samples need no range reduction (the kernel holds to |x| 0.35).
+    return static_cast<float> (x > -0.34 ? -expMinusOneKernel (x) : -exponentialMinusOne (x));
 }
 
 // 2^y (pitch to frequency); arguments are held within [-1000, 1000].

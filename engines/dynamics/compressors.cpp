@@ -91,12 +91,11 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             // so that neither waits on it.
             const float attack = inlineFollowerCoefficient (p[4], rate);
             const float recovery = inlineFollowerCoefficient (p[2], rate);
-            const float slowRelease = inlineFollowerCoefficient (3.0 * p[2], rate);
             const float power = (l * l + r * r) * 0.5f;
             followers[0] = followStep (followers[0], power, power > followers[0] ? attack : recovery);
             const float rms = std::sqrt (followers[0]);
             // The slow level lengthens the recovery as the programme gets louder.
-            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : slowRelease);
+            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : inlineFollowerCoefficient (3.0 * p[2], rate));
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
             const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
