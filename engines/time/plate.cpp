@@ -5,6 +5,7 @@
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
 #include "engines/dsp/frame_runs.h"
+#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +54,54 @@ inline float flushBelow() noexcept
 
 // A run shorter than this is handed to processFrame frame by frame.
 constexpr int kShortestRun = 8;
+
+// Two-lane forms of the fast_math evaluations the plate's controls take per row of parameters
+// (two decay gains of one row, or the damping coefficients of two rows): each lane gets the
+// scalar function's operations in its order, so the same doubles.
+
+// floorOf, lane by lane, for |v| < 2^51, and the floor as an integer: v rounded to an integer by
+// the 1.5 x 2^52 shift (ties either way), less one where that went up.
+inline Double2 floorPair (Double2 v, Int64x2& integer) noexcept
+{
+    const Double2 shifter = splatPair (6755399441055744.0);
+    const Double2 shifted = v + shifter;
+    const Double2 nearest = shifted - shifter;
+    const Int64x2 above = nearest > v;
+    integer = (reinterpret_cast<Int64x2> (shifted) - reinterpret_cast<Int64x2> (shifter)) + above;
+    return select (above, nearest - 1.0, nearest);
+}
+
+// std::min (high, std::max (low, v)) as the scalar functions clamp.
+inline Double2 clampPair (Double2 v, double low, double high) noexcept
+{
+    const Double2 raised = select (low < v, v, splatPair (low));
+    return select (raised < high, raised, splatPair (high));
+}
+
+inline Double2 powerOfTwoPair (Int64x2 k) noexcept
+{
+    return reinterpret_cast<Double2> ((k + 1023) << 52);
+}
+
+// tenToThe of each lane.
+inline Double2 tenToThePair (Double2 y) noexcept
+{
+    y = clampPair (y, -300.0, 300.0);
+    Int64x2 kBits;
+    const Double2 k = floorPair (y * 3.32192809488736234787 + 0.5, kBits);
+    const Double2 r = (y - k * 3.01029995663611771306e-01) - k * 3.69423907715893078616e-13;
+    return (1.0 + expMinusOneKernel (r * 2.30258509299404568402)) * powerOfTwoPair (kBits);
+}
+
+// exponential of each lane.
+inline Double2 exponentialPair (Double2 x) noexcept
+{
+    x = clampPair (x, -700.0, 700.0);
+    Int64x2 kBits;
+    const Double2 k = floorPair (x * 1.44269504088896338700 + 0.5, kBits);
+    const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
+}
 } // namespace
 
 void TimeEngine::preparePlate() noexcept
@@ -156,6 +205,102 @@ void TimeEngine::plateFrame (const float* p, float dryL, float dryR, float& wetL
         locatePlateTanks (rc.modulation, plate.aheadTank);
 }
 
+// The controls of `count` rows that differ, frame j's from rows + j * stride, each as plateFrame
+// derives them: the slots sanitised four at a time, the decay gains of a row side by side and the
+// damping coefficients of two rows side by side, each only where its parameter moves in the run.
+// Leaves the sanitising memo, the damping memo and the gains as the last row leaves them.
+void TimeEngine::plateRowControls (const float* rows, int stride, int count, float* g, float* c, float* gain0,
+                                   float* gain1, float* modulation, float* width, float* mix, float* predelay) noexcept
+{
+    static_assert (kPlateRunFrames % 2 == 0);
+    if (count <= 0)
+        return;
+    const Float4 low[2] = { load4 (lowest.data()), load4 (lowest.data() + 4) };
+    const Float4 high[2] = { load4 (highest.data()), load4 (highest.data() + 4) };
+    const Float4 fallback[2] = { load4 (defaults.data()), load4 (defaults.data() + 4) };
+    float decay[kPlateRunFrames], damping[kPlateRunFrames + 1];
+    const int mixSlot = descriptor.parameterCount - 1;
+    for (int j = 0; j < count; ++j)
+    {
+        // sanitise(): min (highest, lowest < v ? v : lowest), the default where v is not finite.
+        alignas (16) float clean[8];
+        for (int h = 0; h < 2; ++h)
+        {
+            const Float4 v = load4 (rows + j * stride + 4 * h);
+            const Float4 raised = select (low[h] < v, v, low[h]);
+            const Float4 clamped = select (raised < high[h], raised, high[h]);
+            const Float4 kept = select (absolute (v) <= std::numeric_limits<float>::max(), clamped, fallback[h]);
+            std::memcpy (clean + 4 * h, &kept, sizeof kept);
+        }
+        const ReverbControls rc = reverbControls (32, clean);
+        decay[j] = rc.decay;
+        damping[j] = rc.damping;
+        g[j] = rc.diffusion;
+        modulation[j] = rc.modulation;
+        width[j] = rc.width;
+        predelay[j] = rc.predelay;
+        mix[j] = clean[mixSlot];
+        if (j == count - 1)
+        {
+            std::memcpy (lastGiven.data(), rows + j * stride, 8 * sizeof (float));
+            std::memcpy (params.data(), clean, sizeof clean);
+            givenValid = true;
+        }
+    }
+
+    const auto held = [count] (const float* values)
+    {
+        for (int j = 1; j < count; ++j)
+            if (std::bit_cast<uint32_t> (values[j]) != std::bit_cast<uint32_t> (values[0]))
+                return false;
+        return true;
+    };
+
+    // decayGain (tank delay + 29 ms, decay, fs) for both tanks, one lane each.
+    if (held (decay))
+    {
+        updatePlateGains (decay[0]);
+        std::fill_n (gain0, count, plate.gain0);
+        std::fill_n (gain1, count, plate.gain1);
+    }
+    else
+    {
+        const double fs = rate;
+        const Double2 path { 0.079 * fs + 0.029 * fs, 0.093 * fs + 0.029 * fs };
+        const Double2 scaledPath = -3.0 * path;
+        for (int j = 0; j < count; ++j)
+        {
+            const Double2 gain = tenToThePair (scaledPath / splatPair (static_cast<double> (decay[j]) * fs));
+            const Double2 capped = select (0.9995 < gain, splatPair (0.9995), gain);
+            gain0[j] = static_cast<float> (capped[0]);
+            gain1[j] = static_cast<float> (capped[1]);
+        }
+        plate.decayMemo.changed (decay[count - 1]);
+        plate.gain0 = gain0[count - 1];
+        plate.gain1 = gain1[count - 1];
+    }
+
+    // onePoleCoefficient (damping, fs), two rows at a time.
+    if (held (damping))
+        std::fill_n (c, count, dampingFor (damping[0]));
+    else
+    {
+        const double fs = rate;
+        damping[count] = damping[count - 1];
+        for (int j = 0; j < count; j += 2)
+        {
+            const Double2 corner { static_cast<double> (damping[j]), static_cast<double> (damping[j + 1]) };
+            const Double2 below = select (0.45 * fs < corner, splatPair (0.45 * fs), corner);
+            const Double2 coefficient = 1.0 - exponentialPair (-kTwoPi * below / fs);
+            c[j] = static_cast<float> (coefficient[0]);
+            if (j + 1 < count)
+                c[j + 1] = static_cast<float> (coefficient[1]);
+        }
+        dampingMemo.changed (damping[count - 1]);
+        dampingCoefficient = c[count - 1];
+    }
+}
+
 bool TimeEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
 {
     if (id != 32)
@@ -192,23 +337,24 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
         else if (j == count - 1)
             stride = 0;
     const int distinct = stride == 0 ? 1 : count;
-    int row = 0;
-    do
+    if (distinct == 1)
     {
-        sanitise<8> (rows + row * stride);
+        sanitise<8> (rows);
         const ReverbControls rc = reverbControls (32, params.data());
-        g[row] = rc.diffusion;
-        c[row] = dampingFor (rc.damping);
+        g[0] = rc.diffusion;
+        c[0] = dampingFor (rc.damping);
         updatePlateGains (rc.decay);
-        gain0[row] = plate.gain0;
-        gain1[row] = plate.gain1;
-        modulation[row] = rc.modulation;
-        width[row] = rc.width;
-        mix[row] = params[static_cast<std::size_t> (descriptor.parameterCount - 1)];
-        predelay[row] = rc.predelay;
-    } while (++row < distinct);
+        gain0[0] = plate.gain0;
+        gain1[0] = plate.gain1;
+        modulation[0] = rc.modulation;
+        width[0] = rc.width;
+        mix[0] = params[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+        predelay[0] = rc.predelay;
+    }
+    else
+        plateRowControls (rows, stride, count, g, c, gain0, gain1, modulation, width, mix, predelay);
     bool predelayHeld = true, unmodulated = modulation[0] == 0.0f;
-    for (row = 1; row < distinct; ++row)
+    for (int row = 1; row < distinct; ++row)
     {
         predelayHeld = predelayHeld && std::bit_cast<uint32_t> (predelay[row]) == std::bit_cast<uint32_t> (predelay[0]);
         unmodulated = unmodulated && modulation[row] == 0.0f;
@@ -255,14 +401,44 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
         }
         else
         {
+            // A moving predelay: frame j reads at its own delay from write index first + j. With
+            // every delay of at least 2 samples and short of the ring less the run, no read lands
+            // on a sample this run writes (the ones before it from earlier frames, as frame by
+            // frame, the ones after it from later frames), so the run writes first and then
+            // reads, both lines at one located position (they have the same length and index).
+            const int32_t first = lines[0].writeIndex();
+            const int32_t length = lines[0].size();
+            double delay[kPlateRunFrames];
+            bool apart = true;
             for (int j = 0; j < count; ++j)
             {
-                const bool bypass = predelay[at (j)] < 0.001f;
-                const double d = predelaySamples (predelay[at (j)]);
-                xL[j] = bypass ? dryL[j] : lines[0].readClamped (d);
-                lines[0].write (dryL[j]);
-                xR[j] = bypass ? dryR[j] : lines[1].readClamped (d);
-                lines[1].write (dryR[j]);
+                delay[j] = predelaySamples (predelay[at (j)]);
+                apart = apart && delay[j] >= 2.0 && delay[j] + count + 2 < length;
+            }
+            if (apart)
+            {
+                lines[0].writeRun (dryL, count);
+                lines[1].writeRun (dryR, count);
+                for (int j = 0, index = first; j < count; ++j)
+                {
+                    const DelayLine::ReadPoint point = lines[0].locateFrom (index, delay[j]);
+                    const bool bypass = predelay[at (j)] < 0.001f;
+                    xL[j] = bypass ? dryL[j] : lines[0].readAt (point);
+                    xR[j] = bypass ? dryR[j] : lines[1].readAt (point);
+                    if (++index == length)
+                        index = 0;
+                }
+            }
+            else
+            {
+                for (int j = 0; j < count; ++j)
+                {
+                    const bool bypass = predelay[at (j)] < 0.001f;
+                    xL[j] = bypass ? dryL[j] : lines[0].readClamped (delay[j]);
+                    lines[0].write (dryL[j]);
+                    xR[j] = bypass ? dryR[j] : lines[1].readClamped (delay[j]);
+                    lines[1].write (dryR[j]);
+                }
             }
         }
 

@@ -142,6 +142,8 @@ private:
     // Frames of the plate, mix included: count at most plate.runLimit, frame j's parameters at
     // rows + j * stride.
     void plateRun (float* left, float* right, int count, const float* rows, int stride) noexcept;
+    void plateRowControls (const float* rows, int stride, int count, float* g, float* c, float* gain0, float* gain1,
+                           float* modulation, float* width, float* mix, float* predelay) noexcept;
 
     // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
     // the comb bank of 35.
