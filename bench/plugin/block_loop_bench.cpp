@@ -5,13 +5,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
 namespace
 {
+// An engine that does nothing, so that only the loop's own cost is left; with runs = true it
+// takes runs of frames as the plate does (the loop's run path).
 class PassThroughEngine final : public tev::Engine
 {
 public:
+    explicit PassThroughEngine (bool runs) : takesRuns (runs) {}
+
     void prepare (double) override {}
     void processFrame (float&, float&, const float*) override {}
+    bool processRun (float*, float*, int, const float* parameters, int) override
+    {
+        benchmark::DoNotOptimize (parameters);
+        return takesRuns;
+    }
     float bandMeter (int) override { return 0.0f; }
     int latencySamples() override { return 0; }
     float gainReduction() override { return 0.0f; }
@@ -20,6 +33,9 @@ public:
     void allNotesOff() override {}
     void setPitchBend (float) override {}
     void setImpulseResponse (const std::vector<float>&) override {}
+
+private:
+    const bool takesRuns;
 };
 
 void fillNoise (juce::AudioBuffer<float>& buffer)
@@ -30,23 +46,33 @@ void fillNoise (juce::AudioBuffer<float>& buffer)
             buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
 }
 
-void runBlocks (benchmark::State& state, tev::Processor& processor, bool moveParameters)
+// Parameters settled, the first one sent to its other limit every block (gliding for good), or
+// every one of them.
+enum Moving
+{
+    none,
+    first,
+    every
+};
+
+void runBlocks (benchmark::State& state, tev::Processor& processor, Moving moving)
 {
     constexpr int block = 512;
     processor.prepareToPlay (48000.0, block);
     juce::AudioBuffer<float> input (2, block), buffer (2, block);
     fillNoise (input);
     juce::MidiBuffer midi;
-    auto* first = processor.descriptor.parameterCount > 0
-                      ? processor.parameterState.getRawParameterValue (processor.descriptor.parameters[0].id)
-                      : nullptr;
-    const float low = first ? processor.descriptor.parameters[0].minimum : 0.0f;
-    const float high = first ? processor.descriptor.parameters[0].maximum : 0.0f;
+    const int count = moving == none ? 0 : moving == first ? std::min (1, processor.descriptor.parameterCount)
+                                                           : processor.descriptor.parameterCount;
+    std::vector<std::atomic<float>*> raw;
+    for (int n = 0; n < count; ++n)
+        raw.push_back (processor.parameterState.getRawParameterValue (processor.descriptor.parameters[n].id));
     int blocks = 0;
     for (auto _ : state)
     {
-        if (moveParameters && first != nullptr)
-            first->store ((blocks++ & 1) ? low : high);
+        for (int n = 0; n < count; ++n)
+            raw[(size_t) n]->store ((blocks & 1) ? processor.descriptor.parameters[n].minimum : processor.descriptor.parameters[n].maximum);
+        ++blocks;
         buffer.makeCopyOf (input, true);
         processor.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -59,10 +85,19 @@ void runBlocks (benchmark::State& state, tev::Processor& processor, bool movePar
 void blockLoopOnly (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    tev::Processor processor (32, std::make_unique<PassThroughEngine>());
-    runBlocks (state, processor, state.range (0) != 0);
+    tev::Processor processor (32, std::make_unique<PassThroughEngine> (false));
+    runBlocks (state, processor, (Moving) state.range (0));
 }
-BENCHMARK (blockLoopOnly)->Arg (0)->Arg (1)->ArgName ("moving");
+BENCHMARK (blockLoopOnly)->Arg (none)->Arg (first)->Arg (every)->ArgName ("moving");
+
+// The loop's own cost where the engine takes runs (the plate's path), settled and gliding.
+void blockLoopRuns (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    tev::Processor processor (32, std::make_unique<PassThroughEngine> (true));
+    runBlocks (state, processor, (Moving) state.range (0));
+}
+BENCHMARK (blockLoopRuns)->Arg (none)->Arg (first)->Arg (every)->ArgName ("moving");
 
 // frames_only:1 drives the engine frame by frame even where it renders runs of frames (the
 // plate), for the run path's gain within one run.
@@ -71,9 +106,14 @@ void wholePlugin (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     tev::Processor processor ((int) state.range (0));
     processor.framesOnly = state.range (1) != 0;
-    runBlocks (state, processor, false);
+    runBlocks (state, processor, (Moving) state.range (2));
 }
-BENCHMARK (wholePlugin)->Args ({ 32, 0 })->Args ({ 32, 1 })->ArgNames ({ "product", "frames_only" });
+BENCHMARK (wholePlugin)
+    ->Args ({ 32, 0, none })
+    ->Args ({ 32, 1, none })
+    ->Args ({ 32, 0, every })
+    ->Args ({ 32, 1, every })
+    ->ArgNames ({ "product", "frames_only", "moving" });
 } // namespace
 
 BENCHMARK_MAIN();
