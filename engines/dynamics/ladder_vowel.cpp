@@ -84,17 +84,26 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         double cutoff = static_cast<double> (p[0]) * std::exp2 (static_cast<double> (p[3] * envelope));
         cutoff = std::min (std::max (cutoff, 20.0), 0.4 * rate);
 
-        LadderCoefficients c {};
-        // tan (pi fc / (2 fs)) as the sine over the cosine of fc / (4 fs) cycles.
+        // Every coefficient waits on the envelope, and the ladder on them: from the sine and
+        // cosine of fc / (4 fs) cycles, with g = tan (pi fc / (2 fs)) = sine / cosine,
+        //   G = g / (1 + g) = sine / (sine + cosine),
+        //   1 / D = (sine + cosine)^4 / ((sine + cosine)^4 + k sine^4),
+        //   k / ((1 + g) D) = k cosine (sine + cosine)^3 / ((sine + cosine)^4 + k sine^4),
+        // two divisions side by side instead of four in a row.
         double sine = 0.0, cosine = 1.0;
-        sinCosCycle (cutoff / (4.0 * rate), sine, cosine);
-        const double g = sine / cosine;
-        c.stage = g / (1.0 + g);
+        sinCosCycle (cutoff * (0.25 / rate), sine, cosine);
+        const double resonance = 3.95 * static_cast<double> (p[1]);
+        const double sum = sine + cosine;
+        const double sum2 = sum * sum;
+        const double sine2 = sine * sine;
+        const double sum4 = sum2 * sum2;
+        const double toNormaliser = 1.0 / (sum4 + resonance * (sine2 * sine2));
+        LadderCoefficients c {};
+        c.stage = sine / sum;
         c.stageSquared = c.stage * c.stage;
         c.stageCubed = c.stageSquared * c.stage;
-        const double resonance = 3.95 * static_cast<double> (p[1]);
-        c.inputScale = 1.0 / (1.0 + resonance * c.stageSquared * c.stageSquared);
-        c.feedbackGain = resonance * c.inputScale / (1.0 + g);
+        c.inputScale = sum4 * toNormaliser;
+        c.feedbackGain = (resonance * cosine) * (sum2 * sum) * toNormaliser;
         const double drive = decibelGain (p[2]);
         const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
 
