@@ -5,7 +5,6 @@
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
 #include "engines/dsp/frame_runs.h"
-#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,53 +54,6 @@ inline float flushBelow() noexcept
 // A run shorter than this is handed to processFrame frame by frame.
 constexpr int kShortestRun = 8;
 
-// Two-lane forms of the fast_math evaluations the plate's controls take per row of parameters
-// (two decay gains of one row, or the damping coefficients of two rows): each lane gets the
-// scalar function's operations in its order, so the same doubles.
-
-// floorOf, lane by lane, for |v| < 2^51, and the floor as an integer: v rounded to an integer by
-// the 1.5 x 2^52 shift (ties either way), less one where that went up.
-inline Double2 floorPair (Double2 v, Int64x2& integer) noexcept
-{
-    const Double2 shifter = splatPair (6755399441055744.0);
-    const Double2 shifted = v + shifter;
-    const Double2 nearest = shifted - shifter;
-    const Int64x2 above = nearest > v;
-    integer = (reinterpret_cast<Int64x2> (shifted) - reinterpret_cast<Int64x2> (shifter)) + above;
-    return select (above, nearest - 1.0, nearest);
-}
-
-// std::min (high, std::max (low, v)) as the scalar functions clamp.
-inline Double2 clampPair (Double2 v, double low, double high) noexcept
-{
-    const Double2 raised = select (low < v, v, splatPair (low));
-    return select (raised < high, raised, splatPair (high));
-}
-
-inline Double2 powerOfTwoPair (Int64x2 k) noexcept
-{
-    return reinterpret_cast<Double2> ((k + 1023) << 52);
-}
-
-// tenToThe of each lane.
-inline Double2 tenToThePair (Double2 y) noexcept
-{
-    y = clampPair (y, -300.0, 300.0);
-    Int64x2 kBits;
-    const Double2 k = floorPair (y * 3.32192809488736234787 + 0.5, kBits);
-    const Double2 r = (y - k * 3.01029995663611771306e-01) - k * 3.69423907715893078616e-13;
-    return (1.0 + expMinusOneKernel (r * 2.30258509299404568402)) * powerOfTwoPair (kBits);
-}
-
-// exponential of each lane.
-inline Double2 exponentialPair (Double2 x) noexcept
-{
-    x = clampPair (x, -700.0, 700.0);
-    Int64x2 kBits;
-    const Double2 k = floorPair (x * 1.44269504088896338700 + 0.5, kBits);
-    const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
-    return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
-}
 } // namespace
 
 void TimeEngine::preparePlate() noexcept

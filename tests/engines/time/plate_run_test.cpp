@@ -2,6 +2,7 @@
 // rate, block size, signal and parameter motion, and the same state left behind.
 
 #include "engines/time/time_engine.h"
+#include "engines/dsp/frame_runs.h"
 #include "plate_run_signals.h"
 #include "time_test_support.h"
 
@@ -308,5 +309,39 @@ TEST (TimePlateRun, OnlyThePlateOffersRuns)
         EXPECT_FALSE (engine.processRun (l, r, 4, q.data(), 0)) << id;
         EXPECT_EQ (std::memcmp (l, keptL, sizeof l), 0) << id;
         EXPECT_EQ (std::memcmp (r, keptR, sizeof r), 0) << id;
+    }
+}
+
+// The two-lane evaluations the run takes its decay gains and damping coefficients from give the
+// scalar functions' doubles, bit for bit: halves and whole numbers for the floor (either way a
+// tie rounds), the clamps' edges and beyond, and a sweep over the ranges the controls reach.
+TEST (TimePlateRun, TwoLaneEvaluationsGiveTheScalarDoubles)
+{
+    using namespace tevsuite;
+    const auto same = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (double v : { -2.5, -1.5, -0.5, -0.0, 0.0, 0.5, 1.5, 2.5, 3.0, -3.0, -1e-300, 1e-300, 1125899906842623.5, -1125899906842623.5 })
+    {
+        Int64x2 integer;
+        const Double2 f = floorPair (Double2 { v, -v }, integer);
+        EXPECT_TRUE (same (f[0], floorOf (v)) && same (f[1], floorOf (-v))) << v;
+        EXPECT_EQ (integer[0], static_cast<int64_t> (floorOf (v))) << v;
+        EXPECT_EQ (integer[1], static_cast<int64_t> (floorOf (-v))) << v;
+    }
+    std::vector<double> arguments { -1000.0, -700.0, -300.0, -0.0, 0.0, 300.0, 700.0, 1000.0, 0.15051499783199063, -0.34657359027997264 };
+    TestNoise noise (11u);
+    for (int n = 0; n < 200000; ++n)
+    {
+        // Around the exponents the controls reach (decay gains' -3 path / (decay fs) within
+        // [-3, 0], damping's within [-2.9, 0]) and over the whole clamp range.
+        const double u = static_cast<double> (noise.next());
+        arguments.push_back (n % 2 == 0 ? u * 3.0 - 3.0 : u * 700.0);
+    }
+    for (std::size_t n = 0; n + 1 < arguments.size(); ++n)
+    {
+        const Double2 pair { arguments[n], arguments[n + 1] };
+        const Double2 ten = tenToThePair (pair);
+        const Double2 e = exponentialPair (pair);
+        ASSERT_TRUE (same (ten[0], tenToThe (arguments[n])) && same (ten[1], tenToThe (arguments[n + 1]))) << arguments[n];
+        ASSERT_TRUE (same (e[0], exponential (arguments[n])) && same (e[1], exponential (arguments[n + 1]))) << arguments[n];
     }
 }
