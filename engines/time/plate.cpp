@@ -54,6 +54,17 @@ inline float flushBelow() noexcept
 // A run shorter than this is handed to processFrame frame by frame.
 constexpr int kShortestRun = 8;
 
+// decayGain (tank delay + 29 ms, decay, fs) of tank 0 and tank 1, one lane each: each half of
+// the loop decays as if it were its own tank delay plus the 29 ms all-pass.
+inline void plateDecayGains (double fs, float decay, float& gain0, float& gain1) noexcept
+{
+    const Double2 path { 0.079 * fs + 0.029 * fs, 0.093 * fs + 0.029 * fs };
+    const Double2 gain = tenToThePair ((-3.0 * path) / splatPair (static_cast<double> (decay) * fs));
+    const Double2 capped = select (0.9995 < gain, splatPair (0.9995), gain);
+    gain0 = static_cast<float> (capped[0]);
+    gain1 = static_cast<float> (capped[1]);
+}
+
 } // namespace
 
 void TimeEngine::preparePlate() noexcept
@@ -84,13 +95,8 @@ void TimeEngine::preparePlate() noexcept
 
 void TimeEngine::updatePlateGains (float decay) noexcept
 {
-    // Each half of the loop decays as if it were its own tank delay plus the 29 ms all-pass.
     if (plate.decayMemo.changed (decay)) [[unlikely]]
-    {
-        const double fs = rate;
-        plate.gain0 = decayGain (0.079 * fs + 0.029 * fs, decay, fs);
-        plate.gain1 = decayGain (0.093 * fs + 0.029 * fs, decay, fs);
-    }
+        plateDecayGains (rate, decay, plate.gain0, plate.gain1);
 }
 
 // Tank delays swing in quadrature (the second LFO reads a quarter cycle later), up to
@@ -208,7 +214,6 @@ void TimeEngine::plateRowControls (const float* rows, int stride, int count, flo
         return true;
     };
 
-    // decayGain (tank delay + 29 ms, decay, fs) for both tanks, one lane each.
     if (held (decay))
     {
         updatePlateGains (decay[0]);
@@ -217,16 +222,8 @@ void TimeEngine::plateRowControls (const float* rows, int stride, int count, flo
     }
     else
     {
-        const double fs = rate;
-        const Double2 path { 0.079 * fs + 0.029 * fs, 0.093 * fs + 0.029 * fs };
-        const Double2 scaledPath = -3.0 * path;
         for (int j = 0; j < count; ++j)
-        {
-            const Double2 gain = tenToThePair (scaledPath / splatPair (static_cast<double> (decay[j]) * fs));
-            const Double2 capped = select (0.9995 < gain, splatPair (0.9995), gain);
-            gain0[j] = static_cast<float> (capped[0]);
-            gain1[j] = static_cast<float> (capped[1]);
-        }
+            plateDecayGains (rate, decay[j], gain0[j], gain1[j]);
         plate.decayMemo.changed (decay[count - 1]);
         plate.gain0 = gain0[count - 1];
         plate.gain1 = gain1[count - 1];
