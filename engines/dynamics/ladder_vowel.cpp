@@ -58,7 +58,9 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, Double2 (&s)[4]
         ownDrop[i] = scaledTanh2 (s[i], G);  // G tanh s
         stateTerm[i] = s[i] - ownDrop[i];    // s - G tanh s
     }
-    // (G^3 s0 + G^2 s1 + G s2 + s3) / (1 + g), s3 last: it is the one the previous step left last.
+    // (in - k S) / D with S = (G^3 s0 + G^2 s1 + G s2 + s3) / (1 + g), taken as
+    // in / D - (G^3 s0 + G^2 s1 + G s2 + s3) k / ((1 + g) D); s3 joins last: the previous step
+    // left it last.
     const Double2 earlier = c.stageCubed * s[0] + c.stageSquared * s[1] + G * s[2];
     Double2 a = scaledTanh2 (in * c.inputScale - (earlier + s[3]) * c.feedbackGain, 1.0);
     for (std::size_t i = 0; i < 4; ++i)
