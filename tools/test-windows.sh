@@ -39,8 +39,10 @@ target=Tev$(echo "$product" | tr -c '[:alnum:]\n' '_')
 
 win_module=$(find "$win_dir/${target}_artefacts" -path "*/VST3/*.vst3/Contents/x86_64-win/*.vst3" -type f 2>/dev/null | head -n 1)
 win_host=$win_dir/tests/host_tests.exe
+win_cabinet=$win_dir/tests/cabinet_check.exe
 [ -n "$win_module" ] || fail "no Windows VST3 module in $win_dir; run tools/build-windows.sh"
 [ -f "$win_host" ] || fail "no $win_host; run tools/build-windows.sh"
+[ -f "$win_cabinet" ] || fail "no $win_cabinet; run tools/build-windows.sh"
 
 # --- 1. Exports and imports --------------------------------------------------------------------
 # DLLs every Windows x64 installation has (and wine provides); the MinGW runtime DLLs
