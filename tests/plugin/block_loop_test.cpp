@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using tev::Processor;
@@ -74,6 +75,73 @@ TEST (BlockLoop, SmoothingCoefficientAndParameterGlide)
     }
     EXPECT_NEAR (smoothingAt (48000.0), 0.0013879f, 1e-7f);
     EXPECT_NEAR (smoothingAt (44100.0), 0.0015106f, 1e-7f);
+}
+
+// Every slot the engine sees, frame by frame and in runs, against the smoothing step taken on
+// every slot of every frame while the block starts unsettled: the loop skips groups of slots
+// whose step has stalled (a hair short of the target, where the step rounds away) and must give
+// the same bits. Targets jump, sit still for long enough to stall, cross between -0 and +0, and
+// go non-finite.
+TEST (BlockLoop, SmoothingSkipsOnlyStepsThatChangeNothing)
+{
+    // The loop's arithmetic mode, for the tiny values.
+    juce::ScopedNoDenormals noDenormals;
+    for (bool runs : { false, true })
+    {
+        Rig rig (32);
+        rig.engine->recordParameters = true;
+        rig.engine->takesRuns = runs;
+        Processor& processor = *rig.processor;
+        processor.prepareToPlay (48000.0, 4096);
+        const auto& d = processor.descriptor;
+        const float k = smoothingAt (48000.0);
+        std::array<float, tev::kMaxParameters> current {};
+        for (int n = 0; n < d.parameterCount; ++n)
+            current[(size_t) n] = processor.parameterState.getRawParameterValue (d.parameters[n].id)->load();
+        const float inf = std::numeric_limits<float>::infinity();
+        const float special[] = { 0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.0e-40f };
+        // First NaN, then -0 (taken as it is after a NaN, and +0 after one step), inf, +0.
+        const int scripted[] = { 2, 1, 3, 0 };
+        uint32_t seed = 5u;
+        const auto next = [&seed] { seed = seed * 1664525u + 1013904223u; return seed >> 8; };
+        juce::MidiBuffer midi;
+        size_t seen = 0;
+        for (int block = 0; block < 60; ++block)
+        {
+            // New targets for some slots in most blocks; every tenth block leaves them to stall.
+            std::array<float, tev::kMaxParameters> target = current;
+            for (int n = 0; n < d.parameterCount; ++n)
+            {
+                auto* raw = processor.parameterState.getRawParameterValue (d.parameters[n].id);
+                if (block < 4)
+                    raw->store (special[(size_t) scripted[block]]);
+                else if (block % 10 != 9 && next() % 3 == 0)
+                {
+                    const uint32_t pick = next();
+                    raw->store (pick % 4 == 0 ? special[pick / 4 % 6] : d.parameters[n].minimum + (float) (pick % 1000) * 0.001f * (d.parameters[n].maximum - d.parameters[n].minimum));
+                }
+                target[(size_t) n] = raw->load();
+            }
+            const int frames = block % 10 == 9 ? 4000 : 1 + (int) (next() % 700);
+            bool settled = true;
+            for (int n = 0; n < d.parameterCount; ++n)
+                settled = settled && target[(size_t) n] == current[(size_t) n];
+            auto buffer = ramp (2, frames);
+            processor.processBlock (buffer, midi);
+            ASSERT_EQ (rig.engine->seenParameters.size(), seen + (size_t) frames);
+            for (int i = 0; i < frames; ++i, ++seen)
+            {
+                if (! settled)
+                    for (int n = 0; n < d.parameterCount; ++n)
+                    {
+                        const float value = current[(size_t) n] + (target[(size_t) n] - current[(size_t) n]) * k;
+                        current[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
+                    }
+                ASSERT_EQ (std::memcmp (rig.engine->seenParameters[seen].data(), current.data(), sizeof current), 0)
+                    << (runs ? "runs" : "frames") << ", block " << block << " frame " << i;
+            }
+        }
+    }
 }
 
 TEST (BlockLoop, NonFiniteAutomationFallsBackAndRecovers)

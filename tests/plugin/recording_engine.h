@@ -26,6 +26,8 @@ public:
     std::vector<std::array<float, tev::kMaxParameters>> seenParameters;
     std::vector<EngineCall> calls;
     bool recordParameters = false;
+    // Takes runs of frames (as the plate does), each frame of a run as processFrame takes it.
+    bool takesRuns = false;
     // Output of one frame from its input; by default the engine passes audio through.
     std::function<void (float&, float&)> render;
 
@@ -41,6 +43,13 @@ public:
         if (render)
             render (l, r);
         ++frames;
+    }
+    bool processRun (float* left, float* right, int count, const float* p, int stride) override
+    {
+        if (takesRuns)
+            for (int j = 0; j < count; ++j)
+                processFrame (left[j], right[j], p + j * stride);
+        return takesRuns;
     }
     float bandMeter (int index) override { return (float) index + 0.5f; }
     int latencySamples() override { return latency; }
