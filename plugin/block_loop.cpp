@@ -4,6 +4,8 @@
 #include "plugin/processor.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <climits>
 #include <cmath>
 
@@ -33,6 +35,9 @@ float engineInput (float x)
 {
     return std::abs (x) <= kMaxEngineInput ? x : 0.0f;
 }
+// Four parameter slots side by side, and their bits.
+using SmoothingLanes = float __attribute__ ((vector_size (16)));
+using SmoothingBits = int32_t __attribute__ ((vector_size (16)));
 } // namespace
 
 void Processor::prepareToPlay (double newSampleRate, int)
@@ -201,29 +206,116 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         }
         engineFailed = false;
     };
+    // Engine output beyond kMaxEngineOutput or not finite is silenced, channel by channel, and
+    // marks the engine for recovery.
+    const auto guardEngineOutput = [&] (float* wetLeft, float* wetRight, int count)
+    {
+        for (int j = 0; j < count; ++j)
+        {
+            if (! (std::abs (wetLeft[j]) <= kMaxEngineOutput && std::abs (wetRight[j]) <= kMaxEngineOutput)) [[unlikely]]
+            {
+                engineFailed = true;
+                wetLeft[j] = std::abs (wetLeft[j]) <= kMaxEngineOutput ? wetLeft[j] : 0.0f;
+                wetRight[j] = std::abs (wetRight[j]) <= kMaxEngineOutput ? wetRight[j] : 0.0f;
+            }
+        }
+    };
+    // Slots are smoothed four at a time, each lane with the arithmetic of one slot's step. A
+    // group whose step leaves every value as it was (bitwise) has stalled on its targets, or a
+    // hair short of them where the step rounds away: every further step of this block would
+    // give those values again, so the group leaves the set (before the first frame already
+    // when it stalled in an earlier block).
+    const int groupCount = (parameterCount + 3) / 4;
+    uint32_t glidingGroups = settled ? 0u : (1u << groupCount) - 1u;
+    const SmoothingLanes step = { k, k, k, k };
+    // The step's value where it is finite, else the target.
+    const auto finiteOr = [] (SmoothingLanes value, SmoothingLanes goal)
+    {
+        const SmoothingBits finite = (reinterpret_cast<SmoothingBits> (value) & 0x7fffffff) < 0x7f800000;
+        return reinterpret_cast<SmoothingLanes> ((reinterpret_cast<SmoothingBits> (value) & finite) | (reinterpret_cast<SmoothingBits> (goal) & ~finite));
+    };
+    // Group g's values after one step; false when they are the values it has.
+    const auto stepGroup = [&] (int g, SmoothingBits& next)
+    {
+        SmoothingLanes current, goal;
+        std::memcpy (&current, currentValues.data() + 4 * g, sizeof current);
+        std::memcpy (&goal, target.data() + 4 * g, sizeof goal);
+        // A non-finite automation value must not poison the smoother for good: the engine
+        // sees it (and falls back to the default) until a finite value returns.
+        next = reinterpret_cast<SmoothingBits> (finiteOr (current + (goal - current) * step, goal));
+        return std::memcmp (&next, &current, sizeof next) != 0;
+    };
+    for (uint32_t groups = glidingGroups; groups != 0; groups &= groups - 1)
+    {
+        SmoothingBits next;
+        if (! stepGroup (std::countr_zero (groups), next))
+            glidingGroups &= ~(1u << std::countr_zero (groups));
+    }
     // One frame's parameter smoothing.
     const auto smoothParameters = [&]
     {
-        if (! settled)
+        for (uint32_t groups = glidingGroups; groups != 0; groups &= groups - 1)
         {
-            for (int n = 0; n < parameterCount; ++n)
+            const int g = std::countr_zero (groups);
+            SmoothingBits next;
+            if (stepGroup (g, next))
+                std::memcpy (currentValues.data() + 4 * g, &next, sizeof next);
+            else
+                glidingGroups &= ~(1u << g);
+        }
+    };
+    // The smoothing of `count` frames while some group glides, each frame's values into a row
+    // of their own. Two groups at a time, kept in registers from frame to frame (each group's
+    // steps form one chain, the two chains overlap); groups that stalled take the same steps,
+    // which change nothing, and a group that stalls in the run leaves the set after it. The
+    // fallback for a non-finite step stays off the chains: a run that meets one is redone with
+    // the fallback in every step.
+    const auto smoothIntoRows = [&] (int count)
+    {
+        for (int g = 0; g < groupCount; g += 2)
+        {
+            // Group g + 1 may lie past the parameter count (every value 0, stalled): still inside
+            // the 32 slots.
+            SmoothingLanes start[2], goal[2], value[2];
+            std::memcpy (start, currentValues.data() + 4 * g, sizeof start);
+            std::memcpy (goal, target.data() + 4 * g, sizeof goal);
+            SmoothingBits nonFinite {};
+            value[0] = start[0];
+            value[1] = start[1];
+            float* row = runParameters.data() + 4 * g;
+            for (int j = 0; j < count; ++j, row += kMaxParameters)
             {
-                const float value = currentValues[(size_t) n] + (target[(size_t) n] - currentValues[(size_t) n]) * k;
-                // A non-finite automation value must not poison the smoother for good: the
-                // engine sees it (and falls back to the default) until a finite value returns.
-                currentValues[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
+                for (int h = 0; h < 2; ++h)
+                {
+                    value[h] = value[h] + (goal[h] - value[h]) * step;
+                    nonFinite |= (reinterpret_cast<SmoothingBits> (value[h]) & 0x7fffffff) >= 0x7f800000;
+                }
+                std::memcpy (row, value, sizeof value);
             }
+            if ((nonFinite[0] | nonFinite[1] | nonFinite[2] | nonFinite[3]) != 0) [[unlikely]]
+            {
+                value[0] = start[0];
+                value[1] = start[1];
+                row = runParameters.data() + 4 * g;
+                for (int j = 0; j < count; ++j, row += kMaxParameters)
+                {
+                    for (int h = 0; h < 2; ++h)
+                        value[h] = finiteOr (value[h] + (goal[h] - value[h]) * step, goal[h]);
+                    std::memcpy (row, value, sizeof value);
+                }
+            }
+            std::memcpy (currentValues.data() + 4 * g, value, sizeof value);
+        }
+        for (uint32_t groups = glidingGroups; groups != 0; groups &= groups - 1)
+        {
+            SmoothingBits next;
+            if (! stepGroup (std::countr_zero (groups), next))
+                glidingGroups &= ~(1u << std::countr_zero (groups));
         }
     };
     // Everything after the engine for frame i: dry ring, crossfade, guards, feeds and peaks.
     const auto finishFrame = [&] (int i, float wetL, float wetR)
     {
-        if (! (std::abs (wetL) <= kMaxEngineOutput && std::abs (wetR) <= kMaxEngineOutput)) [[unlikely]]
-        {
-            engineFailed = true;
-            wetL = std::abs (wetL) <= kMaxEngineOutput ? wetL : 0.0f;
-            wetR = std::abs (wetR) <= kMaxEngineOutput ? wetR : 0.0f;
-        }
         const float inL = left[i];
         const float inR = right != nullptr ? right[i] : inL;
 
@@ -289,19 +381,26 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         {
             const int count = std::min (kRunFrames, frames - start);
             std::array<float, kRunFrames> runLeft, runRight;
+            // Once every slot has stalled the run's rows would all be equal: one row serves.
+            const bool moving = glidingGroups != 0;
+            if (moving)
+                smoothIntoRows (count);
             for (int j = 0; j < count; ++j)
             {
-                smoothParameters();
-                if (! settled)
-                    std::copy_n (currentValues.begin(), parameterCount, runParameters.begin() + j * kMaxParameters);
-                runLeft[(size_t) j] = engineInput (left[start + j]);
-                runRight[(size_t) j] = right != nullptr ? engineInput (right[start + j]) : runLeft[(size_t) j];
+                runLeft[(size_t) j] = left[start + j];
+                runRight[(size_t) j] = right != nullptr ? right[start + j] : runLeft[(size_t) j];
             }
-            const float* rows = settled ? currentValues.data() : runParameters.data();
-            const int stride = settled ? 0 : kMaxParameters;
+            for (int j = 0; j < count; ++j)
+            {
+                runLeft[(size_t) j] = engineInput (runLeft[(size_t) j]);
+                runRight[(size_t) j] = engineInput (runRight[(size_t) j]);
+            }
+            const float* rows = moving ? runParameters.data() : currentValues.data();
+            const int stride = moving ? kMaxParameters : 0;
             if (! engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
                 for (int j = 0; j < count; ++j)
                     engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
+            guardEngineOutput (runLeft.data(), runRight.data(), count);
             for (int j = 0; j < count; ++j)
                 finishFrame (start + j, runLeft[(size_t) j], runRight[(size_t) j]);
             recoverEngine();
@@ -333,6 +432,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             float wetL = engineInput (left[i]);
             float wetR = right != nullptr ? engineInput (right[i]) : wetL;
             engine->processFrame (wetL, wetR, currentValues.data());
+            guardEngineOutput (&wetL, &wetR, 1);
             finishFrame (i, wetL, wetR);
             recoverEngine();
         }

@@ -210,7 +210,7 @@ TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
     timetest::TestNoise noise (3u);
     juce::MidiBuffer midi;
     long total = 0;
-    for (int block = 0; block < 6; ++block)
+    for (int block = 0; block < 12; ++block)
     {
         // Settled for two blocks, then decay and width start to glide.
         if (block == 2)
@@ -233,6 +233,8 @@ TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
     EXPECT_EQ (frameEngine->runs, 0);
     EXPECT_EQ (runEngine->framesInRuns, total);
     EXPECT_EQ (runEngine->longestRun, 128);
-    EXPECT_EQ (runEngine->runs, 6 * 8);  // 7 runs of 128 and one of 104 per block
-    EXPECT_EQ (runEngine->strides, (std::vector<int> { 0, tev::kMaxParameters }));
+    EXPECT_EQ (runEngine->runs, 12 * 8);  // 7 runs of 128 and one of 104 per block
+    // Rows while the glide moves; some 7500 frames on, where the steps round away short of the
+    // targets and change nothing any more, one row again.
+    EXPECT_EQ (runEngine->strides, (std::vector<int> { 0, tev::kMaxParameters, 0 }));
 }
