@@ -9,29 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${1:-build}
-render="$build_dir/tev-render"
-[ -x "$render" ] || { echo "no $render: build first (bash tools/bootstrap.sh)" >&2; exit 1; }
-command -v sox > /dev/null || { echo "sox is not installed (bash tools/deps.sh installs it)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-sox -V1 -n -r 48000 -c 2 -b 32 -e floating-point "$work/noise.wav" synth 60 whitenoise vol 0.5
-
-# CPU seconds of one command, user plus system, from bash's own accounting of the child.
-cpu_seconds() {
-    local TIMEFORMAT='%3U %3S' report
-    report=$( { time "$@" > /dev/null 2>&1; } 2>&1 )
-    awk '{ printf "%.3f", $1 + $2 }' <<< "$report"
-}
-
-best_of_five() {
-    local best="" t
-    for _ in 1 2 3 4 5; do
-        t=$(cpu_seconds "$@")
-        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+source bench/sox_timing.sh
 
 plate=$(best_of_five "$render" --product 32 --tail 0 "$work/noise.wav" "$work/plate.wav")
 reverb=$(best_of_five sox -V1 "$work/noise.wav" -b 32 -e floating-point "$work/sox.wav" reverb)

@@ -9,13 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build_dir=${1:-build}
-render="$build_dir/tev-render"
-[ -x "$render" ] || { echo "no $render: build first (bash tools/bootstrap.sh)" >&2; exit 1; }
-command -v sox > /dev/null || { echo "sox is not installed (bash tools/deps.sh installs it)" >&2; exit 1; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-sox -V1 -n -r 48000 -c 2 -b 32 -e floating-point "$work/noise.wav" synth 60 whitenoise vol 0.5
+source bench/sox_timing.sh
 
 centres=(31 63 125 250 500 1000 2000 3000 4000 6000 8000 16000)
 tev_args=(--product 16 --tail 0)
@@ -24,22 +18,6 @@ for k in "${!centres[@]}"; do
     tev_args+=(--set "gain$((k + 1))=3")
     sox_effects+=(equalizer "${centres[$k]}" 1.37q 3)
 done
-
-# CPU seconds of one command, user plus system, from bash's own accounting of the child.
-cpu_seconds() {
-    local TIMEFORMAT='%3U %3S' report
-    report=$( { time "$@" > /dev/null 2>&1; } 2>&1 )
-    awk '{ printf "%.3f", $1 + $2 }' <<< "$report"
-}
-
-best_of_five() {
-    local best="" t
-    for _ in 1 2 3 4 5; do
-        t=$(cpu_seconds "$@")
-        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
 
 mosaic=$(best_of_five "$render" "${tev_args[@]}" "$work/noise.wav" "$work/mosaic.wav")
 equalizer=$(best_of_five sox -V1 "$work/noise.wav" -b 32 -e floating-point "$work/sox.wav" "${sox_effects[@]}")
