@@ -90,14 +90,7 @@ BENCHMARK (BM_SectionsAlone)->DenseRange (11, 18);
 
 void BM_Plate (benchmark::State& state)
 {
-    ScopedFlushToZero ftz;
-    tevsuite::TimeEngine engine (32);
-    engine.prepare (48000.0);
-    const auto p = defaultsOf (32);
-    const std::vector<float> in = noiseBlock (1u);
-    for (auto _ : state)
-        processNoiseBlock (in, [&] (float& l, float& r) { engine.processFrame (l, r, p.data()); });
-    reportPerFrame (state, 48000.0);
+    platePerFrame (state);
 }
 BENCHMARK (BM_Plate);
 } // namespace

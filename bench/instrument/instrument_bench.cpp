@@ -52,14 +52,7 @@ BENCHMARK (BM_Instrument)->ArgsProduct ({ { 55, 56, 57, 58, 59, 60, 61, 62 }, { 
 
 void BM_Plate (benchmark::State& state)
 {
-    ScopedFlushToZero ftz;
-    auto engine = std::make_unique<tevsuite::TimeEngine> (32);
-    engine->prepare (48000.0);
-    const auto p = defaultsOf (32);
-    const std::vector<float> in = noiseBlock (1u);
-    for (auto _ : state)
-        processNoiseBlock (in, [&] (float& l, float& r) { engine->processFrame (l, r, p.data()); });
-    reportPerFrame (state, 48000.0);
+    platePerFrame (state);
 }
 BENCHMARK (BM_Plate);
 } // namespace

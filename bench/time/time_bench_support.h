@@ -4,6 +4,7 @@
 // engines, the per-frame counters, a model's frame loop and block-time percentiles.
 
 #include "catalog/catalog.h"
+#include "engines/time/time_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <vector>
 #include <xmmintrin.h>
 
@@ -154,5 +156,18 @@ inline void reportBlockPercentiles (benchmark::State& state, std::vector<double>
     state.counters["max_ns"] = blockNs.back();
     state.counters["p99_over_median"] = at (0.99) / at (0.5);
     state.counters["frame_time_ns"] = at (0.5) / blockFrames;
+}
+// The plate per frame at its defaults, 48 kHz: the figure every family's benchmark runs beside
+// its own, so that results from a shared machine read as ratios within one run.
+inline void platePerFrame (benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    auto engine = std::make_unique<tevsuite::TimeEngine> (32);
+    engine->prepare (48000.0);
+    const auto p = defaultsOf (32);
+    const std::vector<float> in = noiseBlock (1u);
+    for (auto _ : state)
+        processNoiseBlock (in, [&] (float& l, float& r) { engine->processFrame (l, r, p.data()); });
+    reportPerFrame (state, 48000.0);
 }
 } // namespace timebench
