@@ -5,6 +5,7 @@
 
 #include "engines/dynamics/biquad.h"
 #include "engines/dynamics/dynamics_engine.h"
+#include "tests/engines/catalog_params.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using tevsuite::BiquadCoefficients;
 using tevsuite::BiquadSection;
 using tevsuite::BiquadShape;
 using tevsuite::DynamicsEngine;
-using Params = std::array<float, 32>;
+using catalogtest::Params;
 
 inline tev::ModelDescriptor descriptorOf (int productId)
 {
@@ -30,33 +31,9 @@ inline tev::ModelDescriptor descriptorOf (int productId)
     return d;
 }
 
-inline Params defaultsOf (int productId)
-{
-    const tev::ModelDescriptor d = descriptorOf (productId);
-    Params p {};
-    for (int k = 0; k < d.parameterCount; ++k)
-        p[static_cast<std::size_t> (k)] = d.parameters[k].defaultValue;
-    return p;
-}
-
-inline std::size_t slotOf (int productId, const std::string& parameterId)
-{
-    const tev::ModelDescriptor d = descriptorOf (productId);
-    for (int k = 0; k < d.parameterCount; ++k)
-        if (parameterId == d.parameters[k].id)
-            return static_cast<std::size_t> (k);
-    ADD_FAILURE() << "model " << productId << " has no parameter " << parameterId;
-    return 0;
-}
-
-// Defaults with some parameters set by id.
-inline Params paramsOf (int productId, std::initializer_list<std::pair<const char*, float>> settings)
-{
-    Params p = defaultsOf (productId);
-    for (const auto& s : settings)
-        p[slotOf (productId, s.first)] = s.second;
-    return p;
-}
+using catalogtest::defaultsOf;
+using catalogtest::paramsOf;
+using catalogtest::slotOf;
 
 struct Stage
 {

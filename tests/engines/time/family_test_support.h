@@ -4,6 +4,7 @@
 // against the straightforward evaluation of family_reference.h.
 
 #include "engines/time/time_engine.h"
+#include "tests/engines/catalog_params.h"
 #include "family_reference.h"
 #include "time_test_support.h"
 
@@ -35,25 +36,8 @@ inline Params extremesOf (int productId, bool maximum)
     return p;
 }
 
-// Slot index of a parameter id of a model (fails the test when there is none).
-inline std::size_t slotOf (int productId, const std::string& parameterId)
-{
-    const tev::ModelDescriptor d = descriptorOf (productId);
-    for (int k = 0; k < d.parameterCount; ++k)
-        if (parameterId == d.parameters[k].id)
-            return static_cast<std::size_t> (k);
-    ADD_FAILURE() << "model " << productId << " has no parameter " << parameterId;
-    return 0;
-}
-
-// Defaults of a model with some parameters set by id.
-inline Params paramsOf (int productId, std::initializer_list<std::pair<const char*, float>> settings)
-{
-    Params p = defaultsOf (productId);
-    for (const auto& s : settings)
-        p[slotOf (productId, s.first)] = s.second;
-    return p;
-}
+using catalogtest::paramsOf;
+using catalogtest::slotOf;
 
 struct Stereo
 {
