@@ -147,6 +147,10 @@ function(tev_query_catalog_on_build_machine product_id out_name)
     set(${out_name} "${name}" PARENT_SCOPE)
 endfunction()
 
+if(NOT WIN32)
+    include(tools/lv2/sources.cmake)
+endif()
+
 # Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
 # (or only the formats given after the id).
 function(tev_add_product product_id)
@@ -206,6 +210,13 @@ function(tev_add_product product_id)
         TEV_PRODUCT_ID=${product_id}
         JucePlugin_LV2URI="https://tev-audio.example/plugins/${uri_name}")
     target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
+    if(LV2 IN_LIST formats)
+        # JUCE's LV2 helper, a POST_BUILD step that juce_add_plugin added above and so runs first,
+        # writes dsp.ttl without units; this adds the catalog's.
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND tev-lv2-units ${product_id} "$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
+            VERBATIM)
+    endif()
     if(MINGW)
         # The wrappers link tev_juce through the shared code library, which does not hand its
         # link options on: static runtimes here too (see tev_add_juce_library). A release
