@@ -130,6 +130,14 @@ TEST (Lv2Units, EachUnitGoesInsideItsBlockBeforeTheFinalDot)
     EXPECT_EQ (result.text, expected);
 }
 
+TEST (Lv2Units, AnInstrumentsFileGetsItsUnitsToo)
+{
+    const auto instrument = tev::addLv2Units (replaced (fixture(), "\ta lv2:Plugin ;", "\ta lv2:InstrumentPlugin ;"), fixtureModel());
+    const auto effect = tev::addLv2Units (fixture(), fixtureModel());
+    ASSERT_TRUE (instrument.ok) << instrument.error;
+    EXPECT_EQ (instrument.text, replaced (effect.text, "\ta lv2:Plugin ;", "\ta lv2:InstrumentPlugin ;"));
+}
+
 TEST (Lv2Units, ASecondRunChangesNothing)
 {
     const auto once = tev::addLv2Units (fixture(), fixtureModel());

@@ -107,7 +107,8 @@ Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descrip
         return failure (notJuceDspTtl ("no rdfs: prefix"));
     if (! declaresPrefix (ttl, "plug", "<"))
         return failure (notJuceDspTtl ("no plug: prefix"));
-    if (ttl.find ("\n\ta lv2:Plugin ;\n") == std::string_view::npos)
+    // JUCE types an instrument lv2:InstrumentPlugin, any other plug-in lv2:Plugin.
+    if (ttl.find ("\n\ta lv2:Plugin ;\n") == std::string_view::npos && ttl.find ("\n\ta lv2:InstrumentPlugin ;\n") == std::string_view::npos)
         return failure (notJuceDspTtl ("no lv2:Plugin"));
 
     std::string text (ttl);
