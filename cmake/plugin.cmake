@@ -212,10 +212,12 @@ function(tev_add_product product_id)
     target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
     if(LV2 IN_LIST formats)
         # JUCE's LV2 helper, a POST_BUILD step that juce_add_plugin added above and so runs first,
-        # writes dsp.ttl without units; this adds the catalog's.
+        # writes dsp.ttl without units; this adds the catalog's. A new tool relinks the module,
+        # so that both steps run again.
         add_custom_command(TARGET ${target}_LV2 POST_BUILD
             COMMAND tev-lv2-units ${product_id} "$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
             VERBATIM)
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:tev-lv2-units>)
     endif()
     if(MINGW)
         # The wrappers link tev_juce through the shared code library, which does not hand its
