@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace tevsuite
 {
@@ -121,6 +122,30 @@ inline Float4 load4 (const float* p) noexcept
     Float4 v;
     std::memcpy (&v, p, sizeof (v));
     return v;
+}
+
+// Parameters as the models read them, four slots at a time: each value held within its range
+// as min (highest, max (lowest, v)) orders it, the slot's default where the value is not finite.
+inline void clampParameters (const float* given, const float* lowest, const float* highest, const float* defaults,
+                             float* out, int count) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const Float4 v = load4 (given + k);
+        const Float4 low = load4 (lowest + k);
+        const Float4 high = load4 (highest + k);
+        const Float4 raised = select (low < v, v, low);
+        const Float4 clamped = select (raised < high, raised, high);
+        const Float4 kept = select (absolute (v) <= std::numeric_limits<float>::max(), clamped, load4 (defaults + k));
+        std::memcpy (out + k, &kept, sizeof kept);
+    }
+    for (; k < count; ++k)
+    {
+        const float v = given[k];
+        const float raised = lowest[k] < v ? v : lowest[k];
+        out[k] = std::fabs (v) <= std::numeric_limits<float>::max() ? (raised < highest[k] ? raised : highest[k]) : defaults[k];
+    }
 }
 
 // Lane-wise sums of a[i] b[i] for i < n (n a multiple of 16, at most a few hundred: the

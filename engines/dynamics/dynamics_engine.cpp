@@ -1,5 +1,6 @@
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,14 +83,7 @@ bool DynamicsEngine::sanitiseParameters (const float* given) noexcept
         return false;
     std::memcpy (lastGiven.data(), given, count * sizeof (float));
     lastGivenValid = true;
-    for (std::size_t k = 0; k < count; ++k)
-    {
-        const float v = given[k];
-        if (std::fabs (v) <= std::numeric_limits<float>::max())
-            params[k] = std::min (highest[k], std::max (lowest[k], v));
-        else
-            params[k] = defaults[k];
-    }
+    clampParameters (given, lowest.data(), highest.data(), defaults.data(), params.data(), static_cast<int> (count));
     return true;
 }
 
@@ -282,6 +276,48 @@ void DynamicsEngine::designStages (const EqualiserStage* stages, int count, bool
         }
         if (filter)
             runSectionPair (first, (&first)[1], *left, *right);
+    }
+}
+
+void DynamicsEngine::designPeakChain (const EqualiserStage* stages, int count, int angleBand, float& left, float& right) noexcept
+{
+    // designStages without the bookkeeping of other shapes, mono chains and shared angles: the
+    // designs the equalisers redo on every frame while their parameters move. As there, the
+    // angles and amplitudes of all stages first (independent work that overlaps), then stage by
+    // stage the coefficients and the filter.
+    count = std::clamp (count, 0, kBandCount - std::max (0, angleBand));
+    const auto peak = static_cast<int32_t> (BiquadShape::Peak);
+    const double highest = 0.45 * rate;
+    const double inverseRate = 1.0 / rate;
+    std::array<double, kBandCount> f, q, sinW, cosW, amplitude;
+    std::array<bool, kBandCount> due;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto i = static_cast<std::size_t> (k);
+        const EqualiserStage& stage = stages[k];
+        const BiquadSection* band = &sections[2 * i];
+        f[i] = std::min (highest, std::max (5.0, stage.frequency));
+        q[i] = clampDesignQ (stage.q);
+        due[i] = ! (cacheHolds (band[0], peak, f[i], q[i], stage.gainDb, rate) && cacheHolds (band[1], peak, f[i], q[i], stage.gainDb, rate));
+        if (! due[i])
+            continue;
+        const BiquadSection* source = band;
+        if (angleBand >= 0 && sections[2 * static_cast<std::size_t> (angleBand + k)].cachedFrequency == f[i])
+            source = &sections[2 * static_cast<std::size_t> (angleBand + k)];
+        angleFor (*source, f[i], rate, inverseRate, sinW[i], cosW[i]);
+        amplitude[i] = biquadAmplitude (stage.gainDb);
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        const auto i = static_cast<std::size_t> (k);
+        BiquadSection* band = &sections[2 * i];
+        if (due[i])
+        {
+            const BiquadCoefficients c = biquadFromAmplitude (BiquadShape::Peak, cosW[i], sinW[i], q[i], amplitude[i]);
+            storeDesign (band[0], c, peak, f[i], q[i], stages[k].gainDb, rate, sinW[i], cosW[i]);
+            storeDesign (band[1], c, peak, f[i], q[i], stages[k].gainDb, rate, sinW[i], cosW[i]);
+        }
+        runSectionPair (band[0], band[1], left, right);
     }
 }
 

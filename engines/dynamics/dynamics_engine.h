@@ -116,6 +116,9 @@ private:
     // through each band in turn as soon as it is designed: the whole chain, in order.
     void designStages (const EqualiserStage* stages, int count, bool stereo, int firstBand = 0, int angleBand = -1,
                        float* left = nullptr, float* right = nullptr) noexcept;
+    // designStages (stages, count, true, 0, angleBand, &left, &right) for a chain of peaks: the
+    // same designs and output, with less work per stage.
+    void designPeakChain (const EqualiserStage* stages, int count, int angleBand, float& left, float& right) noexcept;
     // Filters a pair through two sections with their present coefficients: runSection on each,
     // side by side in one register where SSE2 is there (the same arithmetic, lane by lane).
     static void runSectionPair (BiquadSection& first, BiquadSection& second, float& a, float& b) noexcept

@@ -68,7 +68,7 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
         // The design cache redesigns a bell only when its gain moved; a bell sits at its
         // detector's frequency, so it takes the detector's angle terms. The chain runs through
         // each bell as it is designed.
-        designStages (bells, 4, true, 0, kTidalDetectorBand, &l, &r);
+        designPeakChain (bells, 4, kTidalDetectorBand, l, r);
         return { l, r, p[7] * 0.01f, deepestCut };
     }
 
@@ -85,7 +85,10 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
         else
         {
             // Designs and runs the chain.
-            designStages (layout.stages.data(), layout.count, true, 0, -1, &l, &r);
+            if (id == 15 || id == 16)
+                designPeakChain (layout.stages.data(), layout.count, -1, l, r);
+            else
+                designStages (layout.stages.data(), layout.count, true, 0, -1, &l, &r);
             chainDone = true;
         }
         // 10^(dB / 20) in double, rounded once: within an ulp of powf, without its call.

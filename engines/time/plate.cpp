@@ -173,23 +173,13 @@ void TimeEngine::plateRowControls (const float* rows, int stride, int count, flo
     static_assert (kPlateRunFrames % 2 == 0);
     if (count <= 0)
         return;
-    const Float4 low[2] = { load4 (lowest.data()), load4 (lowest.data() + 4) };
-    const Float4 high[2] = { load4 (highest.data()), load4 (highest.data() + 4) };
-    const Float4 fallback[2] = { load4 (defaults.data()), load4 (defaults.data() + 4) };
     float decay[kPlateRunFrames], damping[kPlateRunFrames + 1];
     const int mixSlot = descriptor.parameterCount - 1;
     for (int j = 0; j < count; ++j)
     {
-        // sanitise(): min (highest, lowest < v ? v : lowest), the default where v is not finite.
+        // As sanitise() gives them (the rows hold kMaxParameters slots each).
         alignas (16) float clean[8];
-        for (int h = 0; h < 2; ++h)
-        {
-            const Float4 v = load4 (rows + j * stride + 4 * h);
-            const Float4 raised = select (low[h] < v, v, low[h]);
-            const Float4 clamped = select (raised < high[h], raised, high[h]);
-            const Float4 kept = select (absolute (v) <= std::numeric_limits<float>::max(), clamped, fallback[h]);
-            std::memcpy (clean + 4 * h, &kept, sizeof kept);
-        }
+        clampParameters (rows + j * stride, lowest.data(), highest.data(), defaults.data(), clean, 8);
         const ReverbControls rc = reverbControls (32, clean);
         decay[j] = rc.decay;
         damping[j] = rc.damping;

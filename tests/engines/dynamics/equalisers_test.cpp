@@ -76,36 +76,53 @@ void renderBesideReference (const Setting& s, double rate, BiquadDesign design, 
         check (n, p, e, reference, l, r, rl, rr);
     }
 }
+// Each parameter of a setting glides a little every frame, within its range.
+void glideEveryFrame (const Setting& s, int n, Params& p)
+{
+    const tev::ModelDescriptor d = descriptorOf (s.id);
+    for (int k = 0; k < d.parameterCount; ++k)
+    {
+        const auto i = static_cast<std::size_t> (k);
+        const float span = d.parameters[k].maximum - d.parameters[k].minimum;
+        p[i] = std::clamp (s.p[i] + span * 0.2f * std::sin (0.0007f * static_cast<float> (n * (k + 1))),
+                           d.parameters[k].minimum, d.parameters[k].maximum);
+    }
+}
+
 } // namespace
 
 // Bit for bit: the engine's paired, cached sections equal one scalar section after another,
 // designed afresh every frame with designBiquad (the design the editor draws), including Tidal
-// Bells' moving bells and their meters.
+// Bells' moving bells and their meters: with one parameter moved halfway, and with every
+// parameter gliding every frame (each design redone on every frame).
 TEST (Equalisers, EngineMatchesTheScalarEvaluationExactly)
 {
-    for (double rate : { 44100.0, 96000.0 })
-        for (const Setting& s : settings())
-            renderBesideReference (
-                s, rate, tevsuite::designBiquad,
-                [] (int n, Params& p) {
-                    // Halfway, move one parameter: the designs follow from the next frame on.
-                    if (n == 3000)
-                        p[1] = p[1] + 1.5f;
-                },
-                [&s] (int n, const Params&, const DynamicsEngine& e, const ReferenceEqualiser& reference, float l, float r, float rl, float rr) {
-                    ASSERT_EQ (l, rl) << "id " << s.id << " frame " << n;
-                    ASSERT_EQ (r, rr) << "id " << s.id << " frame " << n;
-                    if (s.id == 17)
-                    {
-                        for (int b = 0; b < 4; ++b)
-                            ASSERT_EQ (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)]) << n;
-                        ASSERT_EQ (e.gainReduction(), reference.reduction) << n;
-                    }
-                    else
-                    {
-                        ASSERT_EQ (e.gainReduction(), 0.0f);
-                    }
-                });
+    for (const bool glide : { false, true })
+        for (double rate : { 44100.0, 96000.0 })
+            for (const Setting& s : settings())
+                renderBesideReference (
+                    s, rate, tevsuite::designBiquad,
+                    [&s, glide] (int n, Params& p) {
+                        if (glide)
+                            glideEveryFrame (s, n, p);
+                        else if (n == 3000) // the designs follow from the next frame on
+                            p[1] = p[1] + 1.5f;
+                    },
+                    [&s, glide] (int n, const Params&, const DynamicsEngine& e, const ReferenceEqualiser& reference, float l, float r,
+                                 float rl, float rr) {
+                        ASSERT_EQ (l, rl) << "id " << s.id << " frame " << n << " glide " << glide;
+                        ASSERT_EQ (r, rr) << "id " << s.id << " frame " << n << " glide " << glide;
+                        if (s.id == 17)
+                        {
+                            for (int b = 0; b < 4; ++b)
+                                ASSERT_EQ (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)]) << n;
+                            ASSERT_EQ (e.gainReduction(), reference.reduction) << n;
+                        }
+                        else
+                        {
+                            ASSERT_EQ (e.gainReduction(), 0.0f);
+                        }
+                    });
 }
 
 TEST (Equalisers, FlatSettingsAreTransparent)
@@ -284,20 +301,9 @@ TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
     for (double rate : { 44100.0, 96000.0 })
         for (const Setting& s : settings())
         {
-            const tev::ModelDescriptor d = descriptorOf (s.id);
             double worst = 0.0;
             renderBesideReference (
-                s, rate, libraryBiquad,
-                [&] (int n, Params& p) {
-                    // Each parameter glides a little every frame, within its range.
-                    for (int k = 0; k < d.parameterCount; ++k)
-                    {
-                        const auto i = static_cast<std::size_t> (k);
-                        const float span = d.parameters[k].maximum - d.parameters[k].minimum;
-                        p[i] = std::clamp (s.p[i] + span * 0.2f * std::sin (0.0007f * static_cast<float> (n * (k + 1))),
-                                           d.parameters[k].minimum, d.parameters[k].maximum);
-                    }
-                },
+                s, rate, libraryBiquad, [&s] (int n, Params& p) { glideEveryFrame (s, n, p); },
                 [&] (int n, const Params& p, const DynamicsEngine& e, const ReferenceEqualiser& reference, float l, float r, float rl, float rr) {
                     for (auto [got, want] : { std::pair { l, rl }, std::pair { r, rr } })
                     {
