@@ -280,17 +280,23 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             std::memcpy (start, currentValues.data() + 4 * g, sizeof start);
             std::memcpy (goal, target.data() + 4 * g, sizeof goal);
             SmoothingBits nonFinite {};
-            value[0] = start[0];
-            value[1] = start[1];
             float* row = runParameters.data() + 4 * g;
-            for (int j = 0; j < count; ++j, row += kMaxParameters)
             {
-                for (int h = 0; h < 2; ++h)
+                // The two chains in named registers: an array here goes through the stack on
+                // every frame on its way to the row.
+                SmoothingLanes low = start[0], high = start[1];
+                const SmoothingLanes goalLow = goal[0], goalHigh = goal[1];
+                for (int j = 0; j < count; ++j, row += kMaxParameters)
                 {
-                    value[h] = value[h] + (goal[h] - value[h]) * step;
-                    nonFinite |= (reinterpret_cast<SmoothingBits> (value[h]) & 0x7fffffff) >= 0x7f800000;
+                    low = low + (goalLow - low) * step;
+                    high = high + (goalHigh - high) * step;
+                    nonFinite |= ((reinterpret_cast<SmoothingBits> (low) & 0x7fffffff) >= 0x7f800000)
+                                 | ((reinterpret_cast<SmoothingBits> (high) & 0x7fffffff) >= 0x7f800000);
+                    std::memcpy (row, &low, sizeof low);
+                    std::memcpy (row + 4, &high, sizeof high);
                 }
-                std::memcpy (row, value, sizeof value);
+                value[0] = low;
+                value[1] = high;
             }
             if ((nonFinite[0] | nonFinite[1] | nonFinite[2] | nonFinite[3]) != 0) [[unlikely]]
             {
@@ -313,63 +319,82 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 glidingGroups &= ~(1u << std::countr_zero (groups));
         }
     };
-    // Everything after the engine for frame i: dry ring, crossfade, guards, feeds and peaks.
-    const auto finishFrame = [&] (int i, float wetL, float wetR)
+    // Everything after the engine for frames start to start + count - 1: dry ring, crossfade,
+    // guards, feeds and peaks, frame by frame. The values carried from frame to frame stay in
+    // locals over the run (as members they would make each frame wait on the last one's
+    // stores). An engine without latency has its dry signal in the input; a settled crossfade
+    // keeps its weight (its step adds (target - weight) k = 0).
+    const bool latent = engine->latencySamples() != 0;
+    const auto finishRun = [&] (int start, int count, const float* wetLeft, const float* wetRight)
     {
-        const float inL = left[i];
-        const float inR = right != nullptr ? right[i] : inL;
-
-        const size_t w = dryWriteIndex;
-        const size_t r = w + 1 == ringLength ? 0 : w + 1;
-        dryDelayLeft[w] = inL;
-        dryDelayRight[w] = inR;
-        float dryL = dryDelayLeft[r];
-        float dryR = dryDelayRight[r];
-        if (engine->latencySamples() == 0)
+        float weight = wetGain, inMax = inPeak, outMax = outPeak;
+        const bool fading = weight != crossfadeTarget;
+        size_t w = dryWriteIndex;
+        uint32_t scope = scopeCounter;
+        for (int j = 0; j < count; ++j)
         {
-            dryL = inL;
-            dryR = inR;
-        }
+            const int i = start + j;
+            const float inL = left[i];
+            const float inR = right != nullptr ? right[i] : inL;
 
-        inPeak = std::max (inPeak, std::max (std::abs (inL), std::abs (inR)));
-
-        // The crossfade ends exactly on its target: where the float smoother's step rounds away
-        // (a little short of 1), the weight takes the target itself. The weighted sum then gives
-        // exactly the engine's output at full weight and exactly the dry input at none, so a
-        // limiter's ceiling holds to the last bit.
-        const float faded = wetGain + (crossfadeTarget - wetGain) * k;
-        wetGain = faded == wetGain ? crossfadeTarget : faded;
-        float outL = wetL * wetGain + dryL * (1.0f - wetGain);
-        float outR = wetR * wetGain + dryR * (1.0f - wetGain);
-        if (! std::isfinite (outL))
-            outL = 0.0f;
-        if (! std::isfinite (outR))
-            outR = 0.0f;
-
-        left[i] = outL;
-        if (right != nullptr)
-            right[i] = outR;
-
-        if (feedsSpectrum)
-        {
-            const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
-            const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
-            if (write - read <= SpectrumFeed::kMask)
+            float dryL = inL, dryR = inR;
+            if (latent)
             {
-                spectrumFeed.spectrumFifo[write & SpectrumFeed::kMask] = { outL, outR };
-                spectrumFeed.spectrumWrite.store (write + 1, std::memory_order_release);
+                const size_t r = w + 1 == ringLength ? 0 : w + 1;
+                dryDelayLeft[w] = inL;
+                dryDelayRight[w] = inR;
+                dryL = dryDelayLeft[r];
+                dryR = dryDelayRight[r];
+                w = r;
             }
-        }
 
-        if ((++scopeCounter & 7u) == 0)
-        {
-            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
-            scopeRing[slot & (kScopeSize - 1)].store (outL, std::memory_order_relaxed);
-            scopeWrite.store (slot + 1, std::memory_order_relaxed);
-        }
+            inMax = std::max (inMax, std::max (std::abs (inL), std::abs (inR)));
 
-        dryWriteIndex = r;
-        outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+            // The crossfade ends exactly on its target: where the float smoother's step rounds
+            // away (a little short of 1), the weight takes the target itself. The weighted sum
+            // then gives exactly the engine's output at full weight and exactly the dry input at
+            // none, so a limiter's ceiling holds to the last bit.
+            if (fading)
+            {
+                const float faded = weight + (crossfadeTarget - weight) * k;
+                weight = faded == weight ? crossfadeTarget : faded;
+            }
+            float outL = wetLeft[j] * weight + dryL * (1.0f - weight);
+            float outR = wetRight[j] * weight + dryR * (1.0f - weight);
+            if (! std::isfinite (outL))
+                outL = 0.0f;
+            if (! std::isfinite (outR))
+                outR = 0.0f;
+
+            left[i] = outL;
+            if (right != nullptr)
+                right[i] = outR;
+
+            if (feedsSpectrum)
+            {
+                const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
+                const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
+                if (write - read <= SpectrumFeed::kMask)
+                {
+                    spectrumFeed.spectrumFifo[write & SpectrumFeed::kMask] = { outL, outR };
+                    spectrumFeed.spectrumWrite.store (write + 1, std::memory_order_release);
+                }
+            }
+
+            if ((++scope & 7u) == 0)
+            {
+                const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+                scopeRing[slot & (kScopeSize - 1)].store (outL, std::memory_order_relaxed);
+                scopeWrite.store (slot + 1, std::memory_order_relaxed);
+            }
+
+            outMax = std::max (outMax, std::max (std::abs (outL), std::abs (outR)));
+        }
+        wetGain = weight;
+        inPeak = inMax;
+        outPeak = outMax;
+        dryWriteIndex = w;
+        scopeCounter = scope;
     };
 
     if (engineRunsFrames && ! framesOnly && ! isInstrument)
@@ -401,8 +426,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 for (int j = 0; j < count; ++j)
                     engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
             guardEngineOutput (runLeft.data(), runRight.data(), count);
-            for (int j = 0; j < count; ++j)
-                finishFrame (start + j, runLeft[(size_t) j], runRight[(size_t) j]);
+            finishRun (start, count, runLeft.data(), runRight.data());
             recoverEngine();
         }
     }
@@ -433,7 +457,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             float wetR = right != nullptr ? engineInput (right[i]) : wetL;
             engine->processFrame (wetL, wetR, currentValues.data());
             guardEngineOutput (&wetL, &wetR, 1);
-            finishFrame (i, wetL, wetR);
+            finishRun (i, 1, &wetL, &wetR);
             recoverEngine();
         }
     }
