@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace tev;
 
@@ -20,7 +21,9 @@ TEST (Engine, CreateEngineFollowsTheFamilies)
 
 TEST (Engine, InstrumentPitchBendIsClampedAndSanitised)
 {
-    Model<tevsuite::InstrumentEngine> model (55);
+    // On the heap, as createEngine makes them: an instrument adapter holds hundreds of KB.
+    const auto owned = std::make_unique<Model<tevsuite::InstrumentEngine>> (55);
+    auto& model = *owned;
     const std::pair<float, double> cases[] = {
         { 100.0f, 48.0 }, { -100.0f, -48.0 }, { std::numeric_limits<float>::quiet_NaN(), 0.0 },
         { std::numeric_limits<float>::infinity(), 0.0 }, { 1.5f, 1.5 },
@@ -34,7 +37,8 @@ TEST (Engine, InstrumentPitchBendIsClampedAndSanitised)
 
 TEST (Engine, InstrumentIgnoresNotesOutsideTheMidiRange)
 {
-    Model<tevsuite::InstrumentEngine> model (56);
+    const auto owned = std::make_unique<Model<tevsuite::InstrumentEngine>> (56);
+    auto& model = *owned;
     model.prepare (48000.0);
     model.noteOn (-1, 1.0f);
     model.noteOn (128, 1.0f);
@@ -94,7 +98,8 @@ TEST (Engine, EffectsIgnoreMidiOperations)
 
 TEST (Engine, ColourImpulseResponseIsCutOrDefaulted)
 {
-    Model<tevsuite::ColourEngine> model (53);
+    const auto owned = std::make_unique<Model<tevsuite::ColourEngine>> (53);
+    auto& model = *owned;
     model.setImpulseResponse (std::vector<float> (3000, 0.25f));
     EXPECT_EQ (model.family().impulseResponse().size(), 2048u);
     model.setImpulseResponse ({});

@@ -312,9 +312,11 @@ TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
                         ASSERT_LE (error, std::max (2.5e-7, 1e-6 * std::fabs (static_cast<double> (want)))) << "id " << s.id << " frame " << n;
                     }
                     if (s.id == 17)
+                    {
                         for (int b = 0; b < 4; ++b)
                             ASSERT_NEAR (e.bandMeter (b), reference.bells[static_cast<std::size_t> (b)],
                                          1e-6 * std::fabs (p[static_cast<std::size_t> (b)]) + 1e-30) << n;
+                    }
                 });
             RecordProperty ("worst_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
         }

@@ -466,7 +466,9 @@ TEST (DynamicsFrame, HostileRatesParametersAndInputStayFiniteAndRecover)
                 e.processFrame (l, r, (n % 400 == 0) ? nullptr : p.data());
                 ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << "id " << id << " rate " << rate << " frame " << n;
                 if (id >= 2) // ids without a model pass even 3e38 through
+                {
                     ASSERT_LE (std::max (std::fabs (l), std::fabs (r)), DynamicsEngine::kRunawayLevel) << "id " << id << " rate " << rate;
+                }
                 ASSERT_TRUE (std::isfinite (e.gainReduction()) && e.gainReduction() >= 0.0f);
                 ASSERT_TRUE (std::isfinite (e.bandMeter (n & 3)));
             }
