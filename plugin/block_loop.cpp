@@ -397,11 +397,13 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         scopeCounter = scope;
     };
 
-    if (engineRunsFrames && ! framesOnly && ! isInstrument)
+    if (! framesOnly && ! isInstrument)
     {
-        // The engine renders runs of frames: the same smoothing frame by frame (each frame's
-        // values in a row of their own while they move), the engine over the run, then the same
-        // crossfade, guards and feeds frame by frame.
+        // Effects go in runs of frames: the same smoothing frame by frame (each frame's values
+        // in a row of their own while they move), the engine over the run (frame by frame for
+        // an engine without a run path, recovered after the frame that overflowed, as below),
+        // then the same crossfade, guards and feeds frame by frame. Instruments take their MIDI
+        // between frames, below.
         for (int start = 0; start < frames; start += kRunFrames)
         {
             const int count = std::min (kRunFrames, frames - start);
@@ -422,10 +424,15 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             }
             const float* rows = moving ? runParameters.data() : currentValues.data();
             const int stride = moving ? kMaxParameters : 0;
-            if (! engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
+            if (engineRunsFrames && engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
+                guardEngineOutput (runLeft.data(), runRight.data(), count);
+            else
                 for (int j = 0; j < count; ++j)
+                {
                     engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
-            guardEngineOutput (runLeft.data(), runRight.data(), count);
+                    guardEngineOutput (&runLeft[(size_t) j], &runRight[(size_t) j], 1);
+                    recoverEngine();
+                }
             finishRun (start, count, runLeft.data(), runRight.data());
             recoverEngine();
         }

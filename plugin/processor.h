@@ -166,8 +166,8 @@ public:
 
     Engine& getEngine() noexcept { return *engine; }
 
-    // For tests: every frame through processFrame, even where the engine renders runs of frames
-    // (the path the run path is checked against).
+    // For tests: every frame through the frame-by-frame loop, which the loop over runs of frames
+    // is checked against.
     bool framesOnly = false;
 
 private:
@@ -175,8 +175,9 @@ private:
     void handleMidiEvent (const juce::MidiMessage& message);
 
     std::unique_ptr<Engine> engine;
-    // Whether the engine renders runs of frames (asked at prepare); the block loop then hands it
-    // up to kRunFrames frames at once, with one row of parameter values per frame while they move.
+    // The block loop works through effects kRunFrames frames at a time, with one row of parameter
+    // values per frame while they move; an engine that renders runs of frames (asked at prepare)
+    // takes each run at once.
     static constexpr int kRunFrames = 128;
     bool engineRunsFrames = false;
     std::array<float, kRunFrames * kMaxParameters> runParameters {};

@@ -1,6 +1,6 @@
-// The block loop over the plate's run path against the same loop frame by frame: the same
-// output floats, meters and scope, bit for bit, whatever the rate, block size, signal,
-// automation, bypass or bad input.
+// The block loop over runs of frames (the plate's run path, and every other effect frame by
+// frame inside each run) against the loop frame by frame: the same output floats, meters and
+// scope, bit for bit, whatever the rate, block size, signal, automation, bypass or bad input.
 
 #include "plugin/processor.h"
 #include "tests/engines/time/plate_run_signals.h"
@@ -66,9 +66,9 @@ void setControls (Control control, int block, Processor& a, Processor& b, timete
 }
 
 // Empty when both processors gave the same floats, meters and scope throughout.
-std::string compareBlockLoops (const Scenario& s)
+std::string compareBlockLoops (const Scenario& s, int productId = 32)
 {
-    Processor byFrame (32), byRun (32);
+    Processor byFrame (productId), byRun (productId);
     byFrame.framesOnly = true;
     int largest = 0;
     for (int b : s.blocks)
@@ -149,6 +149,23 @@ TEST (BlockLoopRuns, PlateMatchesFrameByFrameForEverySignalControlAndLayout)
         const std::string failure = compareBlockLoops (s);
         EXPECT_TRUE (failure.empty()) << s.name << " at " << s.rate << " Hz: " << failure;
     }
+}
+
+TEST (BlockLoopRuns, EveryEffectMatchesFrameByFrame)
+{
+    const std::vector<Scenario> scenarios = {
+        { "noise, parameters jumping", 48000.0, { 37, 512, 1000 }, timetest::RunSignal::noise, Control::jumping, 2, 0.3 },
+        { "loud burst, then silence", 44100.0, { 512 }, timetest::RunSignal::loudBurst, Control::held, 2, 0.5 },
+        { "non-finite input and parameters", 96000.0, { 300 }, timetest::RunSignal::nonFinite, Control::nonFinite, 2, 0.2 },
+        { "bypass switching, mono", 48000.0, { 512, 7 }, timetest::RunSignal::noise, Control::bypass, 1, 0.3 },
+    };
+    // Every effect (instruments take their MIDI frame by frame), and ids without a model.
+    for (int id = -1; id <= 54; ++id)
+        for (const Scenario& s : scenarios)
+        {
+            const std::string failure = compareBlockLoops (s, id);
+            EXPECT_TRUE (failure.empty()) << "id " << id << ", " << s.name << ": " << failure;
+        }
 }
 
 namespace
