@@ -318,7 +318,9 @@ TEST_F (HostedModule, NoteOnStartsAtItsFrame)
     for (size_t i = 0; i < hosted.size(); ++i)
     {
         if (i < 2 * (size_t) noteFrame)
+        {
             ASSERT_EQ (hosted[i], 0.0f) << "frame " << i / 2 << " sounds before the note";
+        }
         ASSERT_NEAR (hosted[i], reference[i], 1e-4f * peak) << "frame " << i / 2;
     }
 }

@@ -50,7 +50,9 @@ TEST (Lv2Bundle, EveryParameterWithAUnitCarriesIt)
     }
     EXPECT_EQ (blockOf (ttl, "bypass").find ("units:unit"), std::string::npos);
     if (productId == 32)
+    {
         EXPECT_EQ (withUnit, 3); // decay s, predelay ms, damping Hz
+    }
 }
 
 TEST (Lv2Bundle, FileParsesAsTurtle)
@@ -61,9 +63,11 @@ TEST (Lv2Bundle, FileParsesAsTurtle)
     EXPECT_EQ (parsed.exitCode, 0) << parsed.err;
     EXPECT_EQ (parsed.err, "");
     if (productId == 32)
+    {
         EXPECT_NE (parsed.out.find ("<https://tev-audio.example/plugins/quartz-veil:damping> "
                                     "<http://lv2plug.in/ns/extensions/units#unit> <http://lv2plug.in/ns/extensions/units#hz> .\n"),
                    std::string::npos);
+    }
 }
 
 int main (int argc, char** argv)

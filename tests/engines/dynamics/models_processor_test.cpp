@@ -145,9 +145,11 @@ TEST (LimiterProcessor, CeilingHoldsAgainAfterBypass)
             sinceBypassOff += 480;
         // 0.5 s after bypass went off, or before it ever went on.
         if (block < 50 || sinceBypassOff > 24000)
+        {
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < 480; ++i)
                     ASSERT_LE (std::fabs (buffer.getSample (c, i)), ceiling) << "block " << block << ", frame " << i;
+        }
     }
 }
 
@@ -327,7 +329,9 @@ TEST (ModelsProcessor, HostileValuesRatesAndInputStayBoundedAndTheCeilingHolds)
                     ASSERT_TRUE (std::isfinite (y)) << "block " << block;
                     peak = std::max (peak, std::fabs (y));
                     if (id == 9)
+                    {
                         ASSERT_LE (std::fabs (y), 1.0f) << "block " << block; // no ceiling is above 0 dB
+                    }
                 }
             EXPECT_TRUE (std::isfinite (p.meterGainReduction.load()));
             EXPECT_GE (p.meterGainReduction.load(), 0.0f);

@@ -86,11 +86,15 @@ TEST (InstrumentProcessor, NoteOnSoundsFromItsSampleFrame)
                 engine->processFrame (l, r, p.data());
                 ASSERT_EQ (first.left[(size_t) i], l) << "frame " << i;
                 if (i < k)
+                {
                     ASSERT_EQ (l, 0.0f);
+                }
             }
             // The FM model and the bass sound at their very first frame; the drums fade in from 0.
             if (id == 57 || id == 62)
+            {
                 EXPECT_NE (first.left[(size_t) k], 0.0f);
+            }
             EXPECT_FALSE (silent (first.left));
         }
 }
