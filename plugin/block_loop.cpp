@@ -397,16 +397,38 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         scopeCounter = scope;
     };
 
-    if (! framesOnly && ! isInstrument)
+    // The MIDI events due at frame i or before it, in order.
+    const auto handleEventsBefore = [&] (int i)
     {
-        // Effects go in runs of frames: the same smoothing frame by frame (each frame's values
-        // in a row of their own while they move), the engine over the run (frame by frame for
-        // an engine without a run path, recovered after the frame that overflowed, as below),
-        // then the same crossfade, guards and feeds frame by frame. Instruments take their MIDI
-        // between frames, below.
-        for (int start = 0; start < frames; start += kRunFrames)
+        while (i >= nextEventFrame)
         {
-            const int count = std::min (kRunFrames, frames - start);
+            // Every event handled has at most three bytes. A longer one (system exclusive) is
+            // ignored without building a MidiMessage, which would allocate for it.
+            if ((*midiEvent).numBytes <= 3)
+            {
+                const auto message = (*midiEvent).getMessage();
+                handleMidiEvent (message);
+                // The on-screen keyboard shows the host's notes (the editor's timer takes them).
+                if (message.isNoteOnOrOff()
+                    || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
+                    keyboardNotes.hostNote (message);
+            }
+            ++midiEvent;
+            nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
+        }
+    };
+
+    if (! framesOnly)
+    {
+        // Runs of frames, each ending before the next MIDI event's frame: the same smoothing
+        // frame by frame (each frame's values in a row of their own while they move), the engine
+        // over the run (frame by frame for an engine without a run path, recovered after the
+        // frame that overflowed, as below), then the same crossfade, guards and feeds frame by
+        // frame. The frame-by-frame loop below is the reference the tests hold this one to.
+        for (int start = 0; start < frames;)
+        {
+            handleEventsBefore (start);
+            const int count = std::min ({ kRunFrames, frames - start, nextEventFrame - start });
             std::array<float, kRunFrames> runLeft, runRight;
             // Once every slot has stalled the run's rows would all be equal: one row serves.
             const bool moving = glidingGroups != 0;
@@ -435,29 +457,14 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 }
             finishRun (start, count, runLeft.data(), runRight.data());
             recoverEngine();
+            start += count;
         }
     }
     else
     {
         for (int i = 0; i < frames; ++i)
         {
-            while (i >= nextEventFrame)
-            {
-                // Every event handled has at most three bytes. A longer one (system exclusive) is
-                // ignored without building a MidiMessage, which would allocate for it.
-                if ((*midiEvent).numBytes <= 3)
-                {
-                    const auto message = (*midiEvent).getMessage();
-                    handleMidiEvent (message);
-                    // The on-screen keyboard shows the host's notes (the editor's timer takes them).
-                    if (message.isNoteOnOrOff()
-                        || (message.isController() && (message.getControllerNumber() == 123 || message.getControllerNumber() == 120)))
-                        keyboardNotes.hostNote (message);
-                }
-                ++midiEvent;
-                nextEventFrame = midiEvent != midiEnd ? (*midiEvent).samplePosition : INT_MAX;
-            }
-
+            handleEventsBefore (i);
             smoothParameters();
 
             float wetL = engineInput (left[i]);

@@ -99,8 +99,9 @@ void blockLoopRuns (benchmark::State& state)
 }
 BENCHMARK (blockLoopRuns)->Arg (none)->Arg (first)->Arg (every)->ArgName ("moving");
 
-// frames_only:1 drives the engine frame by frame even where it renders runs of frames (the
-// plate), for the run path's gain within one run.
+// frames_only:1 takes the loop frame by frame (the reference the runs of frames are held to),
+// for the gain of the runs within one run: the plate's run path, a compressor (2) and an idle
+// instrument (55), whose engines go frame by frame inside each run.
 void wholePlugin (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -113,6 +114,12 @@ BENCHMARK (wholePlugin)
     ->Args ({ 32, 1, none })
     ->Args ({ 32, 0, every })
     ->Args ({ 32, 1, every })
+    ->Args ({ 2, 0, none })
+    ->Args ({ 2, 1, none })
+    ->Args ({ 2, 0, every })
+    ->Args ({ 2, 1, every })
+    ->Args ({ 55, 0, none })
+    ->Args ({ 55, 1, none })
     ->ArgNames ({ "product", "frames_only", "moving" });
 } // namespace
 

@@ -1,5 +1,5 @@
-// The block loop over runs of frames (the plate's run path, and every other effect frame by
-// frame inside each run) against the loop frame by frame: the same output floats, meters and
+// The block loop over runs of frames (the plate's run path, every other product frame by frame
+// inside each run, an instrument's runs ending at its MIDI events) against the loop frame by frame: the same output floats, meters and
 // scope, bit for bit, whatever the rate, block size, signal, automation, bypass or bad input.
 
 #include "plugin/processor.h"
@@ -78,8 +78,7 @@ std::string compareBlockLoops (const Scenario& s, int productId = 32)
 
     const int frames = static_cast<int> (s.rate * s.seconds);
     const std::vector<float> input = timetest::runSignal (s.input, frames, s.rate);
-    timetest::TestNoise controls (9u);
-    juce::MidiBuffer midi;
+    timetest::TestNoise controls (9u), notes (5u);
     std::size_t blockIndex = 0;
     for (int start = 0; start < frames; ++blockIndex)
     {
@@ -90,15 +89,28 @@ std::string compareBlockLoops (const Scenario& s, int productId = 32)
                 a.setSample (c, i, input[2 * static_cast<std::size_t> (start + i) + static_cast<std::size_t> (c)]);
         b.makeCopyOf (a);
         setControls (s.control, static_cast<int> (blockIndex), byFrame, byRun, controls);
+        // An instrument gets a few notes on and off at frames inside the block, some at its first
+        // and on the same frame, and a bend now and then; the processors empty the buffer.
+        juce::MidiBuffer midi;
+        if (productId >= 55)
+            for (int e = 0; e < 3; ++e)
+            {
+                const int at = e == 0 ? 0 : static_cast<int> ((notes.next() * 0.5f + 0.5f) * static_cast<float> (length - 1));
+                const int note = 40 + static_cast<int> ((notes.next() * 0.5f + 0.5f) * 40.0f);
+                midi.addEvent (notes.next() < 0.3f ? juce::MidiMessage::noteOff (1, note) : juce::MidiMessage::noteOn (1, note, 0.8f), at);
+                if (e == 2 && blockIndex % 5 == 0)
+                    midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + static_cast<int> (notes.next() * 4000.0f)), at);
+            }
+        juce::MidiBuffer midiCopy (midi);
         if (s.control == Control::bypass && blockIndex % 7 == 5)
         {
             byFrame.processBlockBypassed (a, midi);
-            byRun.processBlockBypassed (b, midi);
+            byRun.processBlockBypassed (b, midiCopy);
         }
         else
         {
             byFrame.processBlock (a, midi);
-            byRun.processBlock (b, midi);
+            byRun.processBlock (b, midiCopy);
         }
         for (int c = 0; c < s.channels; ++c)
             if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), static_cast<std::size_t> (length) * sizeof (float)) != 0)
@@ -151,7 +163,7 @@ TEST (BlockLoopRuns, PlateMatchesFrameByFrameForEverySignalControlAndLayout)
     }
 }
 
-TEST (BlockLoopRuns, EveryEffectMatchesFrameByFrame)
+TEST (BlockLoopRuns, EveryProductMatchesFrameByFrame)
 {
     const std::vector<Scenario> scenarios = {
         { "noise, parameters jumping", 48000.0, { 37, 512, 1000 }, timetest::RunSignal::noise, Control::jumping, 2, 0.3 },
@@ -159,8 +171,8 @@ TEST (BlockLoopRuns, EveryEffectMatchesFrameByFrame)
         { "non-finite input and parameters", 96000.0, { 300 }, timetest::RunSignal::nonFinite, Control::nonFinite, 2, 0.2 },
         { "bypass switching, mono", 48000.0, { 512, 7 }, timetest::RunSignal::noise, Control::bypass, 1, 0.3 },
     };
-    // Every effect (instruments take their MIDI frame by frame), and ids without a model.
-    for (int id = -1; id <= 54; ++id)
+    // Every product, instruments with notes, and ids without a model.
+    for (int id = -1; id <= 63; ++id)
         for (const Scenario& s : scenarios)
         {
             const std::string failure = compareBlockLoops (s, id);
