@@ -1,6 +1,5 @@
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
-#include "engines/dsp/vector_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +82,14 @@ bool DynamicsEngine::sanitiseParameters (const float* given) noexcept
         return false;
     std::memcpy (lastGiven.data(), given, count * sizeof (float));
     lastGivenValid = true;
-    clampParameters (given, lowest.data(), highest.data(), defaults.data(), params.data(), static_cast<int> (count));
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const float v = given[k];
+        if (std::fabs (v) <= std::numeric_limits<float>::max())
+            params[k] = std::min (highest[k], std::max (lowest[k], v));
+        else
+            params[k] = defaults[k];
+    }
     return true;
 }
 
