@@ -45,6 +45,7 @@ void DynamicsEngine::prepare (double sampleRate)
     equaliserOutputGain = 1.0f;
     equaliserMix = 1.0f;
     bellThresholdMemo.reset();
+    outputGainMemo.reset();
     bellAttack = followerCoefficient (5.0, rate);
     bellRelease = followerCoefficient (100.0, rate);
 

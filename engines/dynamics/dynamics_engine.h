@@ -201,6 +201,7 @@ private:
     ParameterMemo bellThresholdMemo; // the threshold those levels were set for
     // An equaliser's output gain and mix fraction, derived with its designs.
     float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
+    ParameterMemo outputGainMemo; // the output level (dB) that gain was set for
 
     // Compressors, shaper, gate, de-esser, limiter and ladder: followerCoefficient at the
     // engine's rate for the last few steady times asked for (fixed times and parameters), so

@@ -92,7 +92,8 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             chainDone = true;
         }
         // 10^(dB / 20) in double, rounded once: within an ulp of powf, without its call.
-        equaliserOutputGain = static_cast<float> (tenToThe (static_cast<double> (layout.outputDb * 0.05f)));
+        if (outputGainMemo.changed (layout.outputDb))
+            equaliserOutputGain = static_cast<float> (tenToThe (static_cast<double> (layout.outputDb * 0.05f)));
         equaliserMix = layout.mix;
     }
 

@@ -125,6 +125,36 @@ TEST (Equalisers, EngineMatchesTheScalarEvaluationExactly)
                     });
 }
 
+// A prepare at another rate restarts every derived value, the output gain too: the engine then
+// renders what a fresh one prepared at that rate renders, bit for bit.
+TEST (Equalisers, APrepareRestartsTheDerivedValues)
+{
+    for (const Setting& s : settings())
+    {
+        DynamicsEngine used (s.id), fresh (s.id);
+        used.prepare (48000.0);
+        Signal signal;
+        for (int n = 0; n < 500; ++n)
+        {
+            float l, r;
+            signal.next (n, l, r);
+            used.processFrame (l, r, s.p.data());
+        }
+        used.prepare (44100.0);
+        fresh.prepare (44100.0);
+        for (int n = 0; n < 2000; ++n)
+        {
+            float l, r;
+            signal.next (n, l, r);
+            float fl = l, fr = r;
+            used.processFrame (l, r, s.p.data());
+            fresh.processFrame (fl, fr, s.p.data());
+            ASSERT_EQ (l, fl) << "id " << s.id << " frame " << n;
+            ASSERT_EQ (r, fr) << "id " << s.id << " frame " << n;
+        }
+    }
+}
+
 TEST (Equalisers, FlatSettingsAreTransparent)
 {
     // Exactly: a 0 dB peak or shelf has equal numerator and denominator.
