@@ -436,13 +436,9 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 smoothIntoRows (count);
             for (int j = 0; j < count; ++j)
             {
-                runLeft[(size_t) j] = left[start + j];
-                runRight[(size_t) j] = right != nullptr ? right[start + j] : runLeft[(size_t) j];
-            }
-            for (int j = 0; j < count; ++j)
-            {
-                runLeft[(size_t) j] = engineInput (runLeft[(size_t) j]);
-                runRight[(size_t) j] = engineInput (runRight[(size_t) j]);
+                const float inL = left[start + j];
+                runLeft[(size_t) j] = engineInput (inL);
+                runRight[(size_t) j] = engineInput (right != nullptr ? right[start + j] : inL);
             }
             const float* rows = moving ? runParameters.data() : currentValues.data();
             const int stride = moving ? kMaxParameters : 0;

@@ -2,6 +2,7 @@
 // frame), and the whole plug-in's processBlock for real products on 512-frame blocks.
 
 #include "plugin/processor.h"
+#include "tests/plugin/quiet_engine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,26 +14,17 @@ namespace
 {
 // An engine that does nothing, so that only the loop's own cost is left; with runs = true it
 // takes runs of frames as the plate does (the loop's run path).
-class PassThroughEngine final : public tev::Engine
+class PassThroughEngine final : public tevtest::QuietEngine
 {
 public:
     explicit PassThroughEngine (bool runs) : takesRuns (runs) {}
 
-    void prepare (double) override {}
     void processFrame (float&, float&, const float*) override {}
     bool processRun (float*, float*, int, const float* parameters, int) override
     {
         benchmark::DoNotOptimize (parameters);
         return takesRuns;
     }
-    float bandMeter (int) override { return 0.0f; }
-    int latencySamples() override { return 0; }
-    float gainReduction() override { return 0.0f; }
-    void noteOn (int, float) override {}
-    void noteOff (int) override {}
-    void allNotesOff() override {}
-    void setPitchBend (float) override {}
-    void setImpulseResponse (const std::vector<float>&) override {}
 
 private:
     const bool takesRuns;

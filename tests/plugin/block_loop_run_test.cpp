@@ -3,6 +3,7 @@
 // scope, bit for bit, whatever the rate, block size, signal, automation, bypass or bad input.
 
 #include "plugin/processor.h"
+#include "tests/plugin/quiet_engine.h"
 #include "tests/engines/time/plate_run_signals.h"
 #include "tests/plugin/juce_environment.h"
 
@@ -184,7 +185,7 @@ namespace
 {
 // A small stateful engine with both paths: the block loop must hand it runs of at most 128
 // frames, the settled parameters at stride 0 and moving ones row by row.
-class RunEngine final : public tev::Engine
+class RunEngine final : public tevtest::QuietEngine
 {
 public:
     int runs = 0;
@@ -212,14 +213,6 @@ public:
             processFrame (left[j], right[j], p + j * stride);
         return true;
     }
-    float bandMeter (int) override { return 0.0f; }
-    int latencySamples() override { return 0; }
-    float gainReduction() override { return 0.0f; }
-    void noteOn (int, float) override {}
-    void noteOff (int) override {}
-    void allNotesOff() override {}
-    void setPitchBend (float) override {}
-    void setImpulseResponse (const std::vector<float>&) override {}
 
 private:
     float state = 0.0f;

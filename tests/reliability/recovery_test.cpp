@@ -3,6 +3,7 @@
 // the latest; and an engine whose state overflowed anyway is brought back by the block loop.
 
 #include "plugin/processor.h"
+#include "tests/plugin/quiet_engine.h"
 #include "tests/plugin/juce_environment.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ namespace
 {
 // Passes audio through until poisoned, then answers NaN until it is prepared again: an engine
 // whose state overflowed.
-class OverflowingEngine final : public tev::Engine
+class OverflowingEngine final : public tevtest::QuietEngine
 {
 public:
     int prepares = 0;
@@ -147,14 +148,6 @@ public:
         if (poisoned)
             left = right = std::numeric_limits<float>::quiet_NaN();
     }
-    float bandMeter (int) override { return 0.0f; }
-    int latencySamples() override { return 0; }
-    float gainReduction() override { return 0.0f; }
-    void noteOn (int, float) override {}
-    void noteOff (int) override {}
-    void allNotesOff() override {}
-    void setPitchBend (float) override {}
-    void setImpulseResponse (const std::vector<float>&) override {}
 };
 } // namespace
 
