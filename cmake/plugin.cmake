@@ -151,6 +151,9 @@ if(NOT WIN32)
     include(tools/lv2/sources.cmake)
 endif()
 
+# The maker's e-mail, given to hosts by the VST3 factory and as the LV2 maintainer's foaf:mbox.
+set(TEV_COMPANY_EMAIL "support@tev-audio.example")
+
 # Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
 # (or only the formats given after the id).
 function(tev_add_product product_id)
@@ -195,6 +198,7 @@ function(tev_add_product product_id)
         PLUGIN_NAME "${product_name}"
         COMPANY_NAME "Tev Audio"
         COMPANY_WEBSITE "https://tev-audio.example"
+        COMPANY_EMAIL "${TEV_COMPANY_EMAIL}"
         VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Tevs
         PLUGIN_CODE ${code_prefix}${code_number}
@@ -212,12 +216,15 @@ function(tev_add_product product_id)
     target_link_libraries(${target} PRIVATE tev_plugin tev_juce)
     if(LV2 IN_LIST formats)
         # JUCE's LV2 helper, a POST_BUILD step that juce_add_plugin added above and so runs first,
-        # writes dsp.ttl without units; this adds the catalog's. A new tool relinks the module,
-        # so that both steps run again.
+        # writes dsp.ttl without units, and metadata that its vocabularies do not allow; these
+        # add the catalog's units and mend the metadata. A new tool relinks the module, so that
+        # all three steps run again.
         add_custom_command(TARGET ${target}_LV2 POST_BUILD
             COMMAND tev-lv2-units ${product_id} "$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
+            COMMAND tev-lv2-metadata "$<TARGET_FILE_DIR:${target}_LV2>"
             VERBATIM)
-        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:tev-lv2-units>)
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS
+            $<TARGET_FILE:tev-lv2-units> $<TARGET_FILE:tev-lv2-metadata>)
     endif()
     if(MINGW)
         # The wrappers link tev_juce through the shared code library, which does not hand its

@@ -3,7 +3,7 @@
 include(${PROJECT_SOURCE_DIR}/tools/lv2/sources.cmake)
 
 tev_add_test(lv2_units_tests lv2/lv2_units_test.cpp)
-target_link_libraries(lv2_units_tests PRIVATE tev_lv2_units)
+target_link_libraries(lv2_units_tests PRIVATE tev_lv2_ttl)
 target_compile_definitions(lv2_units_tests PRIVATE
     TEV_LV2_UNITS_TOOL="$<TARGET_FILE:tev-lv2-units>"
     TEV_LV2_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/lv2")
@@ -12,7 +12,7 @@ add_dependencies(lv2_units_tests tev-lv2-units)
 # One run per LV2 bundle of this build, on the dsp.ttl its build step wrote.
 if(TEV_BUILD_PLUGIN)
     add_executable(lv2_bundle_tests lv2/lv2_bundle_test.cpp)
-    target_link_libraries(lv2_bundle_tests PRIVATE tev_lv2_units GTest::gtest)
+    target_link_libraries(lv2_bundle_tests PRIVATE tev_lv2_ttl GTest::gtest)
     target_compile_options(lv2_bundle_tests PRIVATE -Wall -Wextra)
     foreach(product IN LISTS TEV_HOSTED_PRODUCTS)
         string(MAKE_C_IDENTIFIER "Tev${product}" product_target)

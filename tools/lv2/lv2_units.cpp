@@ -1,7 +1,6 @@
 #include "tools/lv2/lv2_units.h"
 
 #include <cstddef>
-#include <utility>
 
 namespace tev
 {
@@ -57,31 +56,11 @@ std::string renderFormat (std::string_view unit)
     return format;
 }
 
-bool declaresPrefix (std::string_view ttl, std::string_view name, std::string_view iri)
-{
-    const std::string start = "@prefix " + std::string (name) + ":";
-    for (std::size_t at = ttl.find (start); at != std::string_view::npos; at = ttl.find (start, at + 1))
-    {
-        if (at != 0 && ttl[at - 1] != '\n')
-            continue;
-        std::size_t i = at + start.size();
-        while (i < ttl.size() && (ttl[i] == ' ' || ttl[i] == '\t'))
-            ++i;
-        if (ttl.substr (i, iri.size()) == iri)
-            return true;
-    }
-    return false;
-}
-
 std::string notJuceDspTtl (std::string_view reason)
 {
     return "not a dsp.ttl written by JUCE's LV2 helper (" + std::string (reason) + ")";
 }
 
-Lv2UnitsResult failure (std::string error)
-{
-    return { false, {}, std::move (error) };
-}
 } // namespace
 
 std::string lv2UnitObject (std::string_view catalogUnit)
@@ -102,14 +81,14 @@ std::string lv2UnitObject (std::string_view catalogUnit)
 Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descriptor)
 {
     if (! declaresPrefix (ttl, "units", "<http://lv2plug.in/ns/extensions/units#>"))
-        return failure (notJuceDspTtl ("no units: prefix"));
+        return ttlEditFailure (notJuceDspTtl ("no units: prefix"));
     if (! declaresPrefix (ttl, "rdfs", "<http://www.w3.org/2000/01/rdf-schema#>"))
-        return failure (notJuceDspTtl ("no rdfs: prefix"));
+        return ttlEditFailure (notJuceDspTtl ("no rdfs: prefix"));
     if (! declaresPrefix (ttl, "plug", "<"))
-        return failure (notJuceDspTtl ("no plug: prefix"));
+        return ttlEditFailure (notJuceDspTtl ("no plug: prefix"));
     // JUCE types an instrument lv2:InstrumentPlugin, any other plug-in lv2:Plugin.
     if (ttl.find ("\n\ta lv2:Plugin ;\n") == std::string_view::npos && ttl.find ("\n\ta lv2:InstrumentPlugin ;\n") == std::string_view::npos)
-        return failure (notJuceDspTtl ("no lv2:Plugin"));
+        return ttlEditFailure (notJuceDspTtl ("no lv2:Plugin"));
 
     std::string text (ttl);
     for (int n = 0; n < descriptor.parameterCount; ++n)
@@ -121,7 +100,7 @@ Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descrip
         const std::string header = "\nplug:" + id + "\n\ta lv2:Parameter ;\n";
         const auto start = text.find (header);
         if (start == std::string::npos)
-            return failure ("parameter \"" + id + "\" has no plug:" + id + " block");
+            return ttlEditFailure ("parameter \"" + id + "\" has no plug:" + id + " block");
         // Unitless parameters are looked up too: a file of another product is an error.
         const auto object = lv2UnitObject (slot.unit != nullptr ? slot.unit : "");
         if (object.empty())
@@ -131,7 +110,7 @@ Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descrip
         const auto end = text.find (" .\n", start + header.size());
         const auto blankLine = text.find ("\n\n", start + header.size());
         if (end == std::string::npos || blankLine < end)
-            return failure ("the plug:" + id + " block does not end with \" .\"");
+            return ttlEditFailure ("the plug:" + id + " block does not end with \" .\"");
 
         const std::string statement = "\n\tunits:unit " + object;
         const std::string_view block (text.data() + start, end - start);
@@ -139,7 +118,7 @@ Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descrip
         {
             if (block.size() >= statement.size() && block.substr (block.size() - statement.size()) == statement)
                 continue;
-            return failure ("the plug:" + id + " block already names another unit");
+            return ttlEditFailure ("the plug:" + id + " block already names another unit");
         }
         text.replace (end, 2, " ;" + statement + " .");
     }

@@ -4,6 +4,7 @@
 // bare numbers where the editor and the VST3 host show "6500 Hz". Plain C++: no JUCE.
 
 #include "catalog/catalog.h"
+#include "tools/lv2/ttl_text.h"
 
 #include <string>
 #include <string_view>
@@ -15,12 +16,8 @@ namespace tev
 // ("%f Q"). Empty for a unitless parameter.
 std::string lv2UnitObject (std::string_view catalogUnit);
 
-struct Lv2UnitsResult
-{
-    bool ok = false;
-    std::string text;  // the whole file with the units added (when ok)
-    std::string error; // one line saying what is wrong (when not ok)
-};
+// The whole file with the units added, or one line saying what is wrong.
+using Lv2UnitsResult = TtlEdit;
 
 // Adds `units:unit ...` as the last statement of every parameter block of `ttl` whose symbol is
 // a parameter of `descriptor` with a unit. A block that already ends with that statement is left
