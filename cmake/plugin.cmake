@@ -151,9 +151,6 @@ if(NOT WIN32)
     include(tools/lv2/sources.cmake)
 endif()
 
-# The maker's e-mail, given to hosts by the VST3 factory and as the LV2 maintainer's foaf:mbox.
-set(TEV_COMPANY_EMAIL "support@tev-audio.example")
-
 # Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
 # (or only the formats given after the id).
 function(tev_add_product product_id)

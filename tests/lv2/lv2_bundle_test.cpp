@@ -1,6 +1,7 @@
-// Reads the dsp.ttl of a built LV2 bundle and checks that every parameter of the product with a
-// unit in the catalog carries it, and that the file still parses.
-// Usage: lv2_bundle_tests --product <id> --ttl <path to the bundle's dsp.ttl>
+// A built LV2 bundle. Lv2Bundle: every parameter of the product with a unit in the catalog carries
+// it in dsp.ttl, and the file still parses. Lv2BundleMetadata: lv2_validate finds no error in the
+// bundle, and lv2info shows the maker with an e-mail address and every preset of the manifest.
+// Usage: lv2_bundle_tests --product <id> --ttl <path to the bundle's dsp.ttl> [--gtest_filter=...]
 #include "tools/lv2/lv2_units.h"
 #include "tests/lv2/lv2_test_support.h"
 
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,6 +71,72 @@ TEST (Lv2Bundle, FileParsesAsTurtle)
                                     "<http://lv2plug.in/ns/extensions/units#unit> <http://lv2plug.in/ns/extensions/units#hz> .\n"),
                    std::string::npos);
     }
+}
+
+// The plug-in's URI: JUCE's dsp.ttl declares "@prefix plug: <URI:>".
+std::string pluginUri (const std::string& dsp)
+{
+    const std::string prefix = "\n@prefix plug:  <";
+    const auto start = dsp.find (prefix);
+    const auto end = start == std::string::npos ? start : dsp.find (":> .\n", start);
+    return end == std::string::npos ? std::string() : dsp.substr (start + prefix.size(), end - start - prefix.size());
+}
+
+// The labels of the presets manifest.ttl lists, from its triples.
+std::vector<std::string> manifestPresets (const std::filesystem::path& manifest)
+{
+    const auto parsed = lv2test::parseTurtle (manifest);
+    EXPECT_EQ (parsed.exitCode, 0) << parsed.err;
+    const std::string preset = " <http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://lv2plug.in/ns/ext/presets#Preset> .";
+    const std::string label = " <http://www.w3.org/2000/01/rdf-schema#label> \"";
+    std::vector<std::string> subjects, labels;
+    std::stringstream lines (parsed.out);
+    for (std::string line; std::getline (lines, line);)
+        if (line.size() > preset.size() && line.substr (line.size() - preset.size()) == preset)
+            subjects.push_back (line.substr (0, line.size() - preset.size()));
+    for (const auto& subject : subjects)
+    {
+        const auto at = parsed.out.find (subject + label);
+        EXPECT_NE (at, std::string::npos) << subject << " has no label";
+        if (at != std::string::npos)
+        {
+            const auto from = at + subject.size() + label.size();
+            labels.push_back (parsed.out.substr (from, parsed.out.find ("\" .\n", from) - from));
+        }
+    }
+    std::sort (labels.begin(), labels.end());
+    return labels;
+}
+
+TEST (Lv2BundleMetadata, ValidatesWithoutAnError)
+{
+    ASSERT_TRUE (lv2test::onPath ("lv2_validate") && lv2test::onPath ("sord_validate"))
+        << "lv2_validate needs lv2-dev and sordi (tools/deps.sh)";
+    const lv2test::ScratchFolder folder ("lv2_bundle_tests");
+    const auto validation = lv2test::validateBundle (ttlPath.parent_path(), folder.path);
+    EXPECT_EQ (lv2test::errorsFound (validation), 0) << validation.out << validation.err;
+    EXPECT_EQ (validation.exitCode, 0);
+    // The three files JUCE writes, all of them validated.
+    EXPECT_EQ (lv2test::ttlFilesOf (ttlPath.parent_path()).size(), 3u);
+}
+
+TEST (Lv2BundleMetadata, HostsSeeTheMakerAndEveryPreset)
+{
+    ASSERT_TRUE (lv2test::onPath ("lv2info")) << "lv2info needs lilv-utils (tools/deps.sh)";
+    ASSERT_TRUE (lv2test::serdiAvailable()) << "serdi is not installed (tools/deps.sh)";
+    const auto uri = pluginUri (lv2test::readFile (ttlPath));
+    ASSERT_FALSE (uri.empty());
+    const lv2test::ScratchFolder folder ("lv2_bundle_tests");
+    const auto info = lv2test::describePlugin (ttlPath.parent_path(), uri, folder.path);
+    ASSERT_EQ (info.exitCode, 0) << info.err;
+    EXPECT_NE (info.out.find ("\tAuthor:            Tev Audio\n"), std::string::npos) << info.out;
+    EXPECT_NE (info.out.find ("\tAuthor Email:      mailto:" TEV_COMPANY_EMAIL "\n"), std::string::npos) << info.out;
+
+    const auto expected = manifestPresets (ttlPath.parent_path() / "manifest.ttl");
+    EXPECT_FALSE (expected.empty());
+    auto listed = lv2test::listedPresets (info.out);
+    std::sort (listed.begin(), listed.end());
+    EXPECT_EQ (listed, expected) << info.out;
 }
 
 int main (int argc, char** argv)

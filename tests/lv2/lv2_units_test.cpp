@@ -12,6 +12,8 @@
 
 namespace
 {
+using lv2test::replaced;
+
 // A dsp.ttl as JUCE's LV2 helper writes them, cut down to four parameters and bypass.
 constexpr const char* kFixture = R"(@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .
 @prefix lv2:   <http://lv2plug.in/ns/lv2core#> .
@@ -96,25 +98,7 @@ std::string fixture()
     return kFixture;
 }
 
-std::string replaced (std::string text, const std::string& from, const std::string& to)
-{
-    const auto at = text.find (from);
-    EXPECT_NE (at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace (at, from.size(), to);
-}
 
-// A fresh folder of this process for one test's files, removed with the object.
-struct ScratchFolder
-{
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("lv2_units_tests-" + std::to_string (::getpid()));
-    ScratchFolder()
-    {
-        std::filesystem::remove_all (path);
-        std::filesystem::create_directories (path);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all (path); }
-};
 } // namespace
 
 TEST (Lv2Units, EachUnitGoesInsideItsBlockBeforeTheFinalDot)
@@ -237,7 +221,7 @@ TEST (Lv2Units, AnnotatedFileStillParsesAsTurtle)
         GTEST_SKIP() << "serdi is not installed";
     const auto result = tev::addLv2Units (fixture(), fixtureModel());
     ASSERT_TRUE (result.ok) << result.error;
-    const ScratchFolder folder;
+    const lv2test::ScratchFolder folder ("lv2_units_tests");
     const auto path = folder.path / "fixture.ttl";
     lv2test::writeFile (path, result.text);
     const auto parsed = lv2test::parseTurtle (path);
@@ -256,7 +240,7 @@ TEST (Lv2Units, AnnotatedFileStillParsesAsTurtle)
 class Lv2UnitsTool : public ::testing::Test
 {
 protected:
-    const ScratchFolder folder;
+    const lv2test::ScratchFolder folder { "lv2_units_tests" };
     const std::filesystem::path ttl = folder.path / "dsp.ttl";
     const std::string original = lv2test::readFile (TEV_LV2_FIXTURE_DIR "/tev32_dsp.ttl");
 

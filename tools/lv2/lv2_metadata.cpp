@@ -143,9 +143,11 @@ std::string dropListItem (std::string& text, std::string_view predicate, std::st
     {
         const auto line = lineAt (text, at);
         const bool last = endsWith (line, " ;") || endsWith (line, " .");
-        if (line.size() < 5 || line.substr (0, 2) != "\t\t" || ! (last || endsWith (line, " ,")))
+        const auto entry = line.size() < 5 ? std::string_view() : line.substr (2, line.size() - 4);
+        if (entry.empty() || line.substr (0, 2) != "\t\t" || ! (last || endsWith (line, " ,"))
+            || entry.find_first_of (" \t,;") != std::string_view::npos)
             return "the " + std::string (predicate) + " list has a line \"" + std::string (line) + "\"";
-        if (line.substr (2, line.size() - 4) == item)
+        if (entry == item)
         {
             if (last && previous == std::string::npos)
                 return "the " + std::string (predicate) + " list would be empty";
