@@ -7,6 +7,7 @@ tev_add_test(dynamics_tests
     engines/dynamics/shaper_gate_deesser_test.cpp
     engines/dynamics/limiter_test.cpp
     engines/dynamics/ladder_vowel_test.cpp
+    engines/dynamics/dynamics_presets_test.cpp
 )
 target_link_libraries(dynamics_tests PRIVATE tev_dsp)
 
