@@ -80,6 +80,30 @@ inline std::vector<float> noiseOf (int frames, uint32_t seed, float gain = 1.0f)
     return v;
 }
 
+// A sine of `hz` at `rate`, `frames` long.
+inline std::vector<float> sineOf (int frames, double hz, double rate, float amplitude = 1.0f)
+{
+    std::vector<float> v (static_cast<std::size_t> (frames));
+    for (int n = 0; n < frames; ++n)
+        v[static_cast<std::size_t> (n)] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * hz * n / rate));
+    return v;
+}
+
+// Power of one frequency in a stretch of signal (mean square amplitude of that component).
+inline double powerAt (const std::vector<float>& x, std::size_t from, std::size_t count, double hz, double rate)
+{
+    double re = 0.0, im = 0.0;
+    for (std::size_t n = from; n < from + count; ++n)
+    {
+        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * static_cast<double> (n - from) / static_cast<double> (count)); // Hann
+        re += w * x[n] * std::cos (2.0 * M_PI * hz * static_cast<double> (n) / rate);
+        im += w * x[n] * std::sin (2.0 * M_PI * hz * static_cast<double> (n) / rate);
+    }
+    // Under the Hann window a sine of amplitude A correlates to A N / 4: this gives A^2 / 2.
+    const double scale = static_cast<double> (count) * 0.25;
+    return (re * re + im * im) / (scale * scale) * 0.5;
+}
+
 // Largest difference between two renders of one length.
 inline float maxDifference (const std::vector<float>& a, const std::vector<float>& b)
 {

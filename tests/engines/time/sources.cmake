@@ -10,4 +10,5 @@ set(TEV_TIME_TEST_SOURCES
     engines/time/filters_amplitude_test.cpp
     engines/time/family_robustness_test.cpp
     engines/time/family_math_test.cpp
+    engines/time/presets_test.cpp
 )
