@@ -73,6 +73,7 @@ add_library(tev_plugin STATIC
     plugin/block_loop.cpp
     plugin/state.cpp
     plugin/file_actions.cpp
+    plugin/preset_session.cpp
     plugin/audio_file_reader.cpp
 )
 include(gui/sources.cmake)

@@ -182,6 +182,8 @@ Editor::Editor (Processor& p)
     loadButton.onClick = [this] { dialog (ChooserMode::loadPreset); };
     defaultButton.onClick = [this] { processor.resetToDefaults(); };
 
+    addAndMakeVisible (presets);
+
     addAndMakeVisible (bypassButton);
     bypassButton.setColour (juce::ToggleButton::textColourId, textColour);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameterState, "bypass", bypassButton);
@@ -309,6 +311,7 @@ void Editor::resized()
     place (defaultButton, { 940, 35, 95, 28 });
     place (bypassButton, { 905, 79, 130, 28 });
     place (loadIrButton, { 740, 79, 145, 28 });
+    place (presets, presetBarBounds());
 
     const auto layout = computePanelLayout (processor.productId, processor.descriptor);
     for (size_t i = 0; i < sliders.size(); ++i)

@@ -5,6 +5,7 @@
 #include "plugin/file_actions.h"
 #include "plugin/processor.h"
 #include "gui/look.h"
+#include "gui/preset_bar.h"
 #include "gui/spectrum_view.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -60,6 +61,7 @@ public:
     juce::TextButton& loadIr() noexcept { return loadIrButton; }
     juce::MidiKeyboardComponent* onScreenKeyboard() noexcept { return keyboard.get(); }
     tevspectrum::View* spectrumDisplay() noexcept { return spectrumView.get(); }
+    PresetBar& presetBar() noexcept { return presets; }
 
 private:
     void endOpenDrags();
@@ -75,6 +77,7 @@ private:
     juce::ToggleButton bypassButton { "BYPASS" };
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, defaultButton { "DEFAULT" }, loadIrButton { "LOAD IR" };
+    PresetBar presets { processor };
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::TooltipWindow tooltipWindow { this, 600 };
     std::unique_ptr<juce::MidiKeyboardComponent> keyboard;

@@ -179,4 +179,29 @@ void Look::drawButtonBackground (juce::Graphics& g, juce::Button& button, const 
     g.setColour (juce::Colours::white.withAlpha (down ? 0.08f : 0.22f));
     g.drawLine (fx + 2.0f, fy + 1.0f, fx + fw - 2.0f, fy + 1.0f, 1.0f);
 }
+
+void Look::drawNameWindow (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& name, bool modified)
+{
+    g.setColour (juce::Colour (0xFF111512));
+    g.fillRoundedRectangle (bounds, 3.0f);
+    const auto glass = bounds.reduced (2.0f);
+    g.setColour (juce::Colour (0xFF182326));
+    g.fillRoundedRectangle (glass, 2.0f);
+    g.setColour (juce::Colours::black.withAlpha (0.5f));
+    g.drawLine (glass.getX() + 1.0f, glass.getY() + 0.5f, glass.getRight() - 1.0f, glass.getY() + 0.5f, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.drawLine (glass.getX() + 1.0f, glass.getBottom() - 0.5f, glass.getRight() - 1.0f, glass.getBottom() - 0.5f, 1.0f);
+
+    const float markSpace = glass.getHeight();
+    auto text = glass.reduced (6.0f, 0.0f).withTrimmedRight (markSpace * 0.5f);
+    g.setColour (juce::Colour (kNameText));
+    g.setFont (juce::Font (glass.getHeight() * 0.58f, juce::Font::bold));
+    g.drawText (name, text, juce::Justification::centredLeft, true);
+    if (modified)
+    {
+        const float d = glass.getHeight() * 0.3f;
+        g.setColour (juce::Colour (kModifiedMark));
+        g.fillEllipse (glass.getRight() - markSpace * 0.5f - d * 0.5f, glass.getCentreY() - d * 0.5f, d, d);
+    }
+}
 } // namespace tevhardware

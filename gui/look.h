@@ -24,5 +24,12 @@ public:
     // The knob: shadow, scale, knurled body, skirt, turned cap and pointer.
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    // The preset bar's name window: a dark recessed glass like the display window, the name in
+    // its light text, and an amber dot at the right when the values no longer match it.
+    static void drawNameWindow (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& name, bool modified);
+
+    static constexpr juce::uint32 kNameText = 0xFFDCE9DF;
+    static constexpr juce::uint32 kModifiedMark = 0xFFF1A94E;
 };
 } // namespace tevhardware

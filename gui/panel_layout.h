@@ -38,6 +38,11 @@ PanelLayout computePanelLayout (int productId, const ModelDescriptor& descriptor
 void placeSection (PanelLayout& layout, const char* caption, int x, int y, int width, int columns,
                    std::span<const int> slots, int top);
 
+// The preset bar's place in the title band: on the subtitle's line, right of the longest
+// subtitle and left of "LOAD IR" (740) and "BYPASS" (905), below the title and the
+// SAVE / LOAD / DEFAULT row. The same for every model.
+inline juce::Rectangle<int> presetBarBounds() { return { 395, 79, 335, 28 }; }
+
 // The height of the editor's canvas: the layout's bottom plus the footer band, and for the
 // instruments (55 to 62) the on-screen keyboard too.
 int editorBaseHeight (int productId, const ModelDescriptor& descriptor);

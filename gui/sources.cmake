@@ -7,4 +7,5 @@ set(TEV_GUI_SOURCES
     gui/panel_drawing.cpp
     gui/illustrations.cpp
     gui/spectrum_view.cpp
+    gui/preset_bar.cpp
 )

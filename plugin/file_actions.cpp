@@ -5,6 +5,7 @@
 #include "plugin/audio_file_reader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace tev
@@ -74,12 +75,58 @@ FileActionOutcome loadPreset (Processor& processor, const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return {};
 
-    const auto xml = readStateXml (bytes.getData(), (int) bytes.getSize());
-    // Unlike a host's state, a preset must name its product.
-    if (xml == nullptr || ! xml->hasTagName ("TevState") || xml->getIntAttribute ("product", 0) != processor.productId)
+    if (! isPresetOf (processor.productId, bytes.getData(), bytes.getSize()))
         return wrongPreset();
     processor.setStateInformation (bytes.getData(), (int) bytes.getSize());
+    // The preset bar shows the file as the chosen preset.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        processor.presetSession.choose ({ file.getFileNameWithoutExtension().toStdString(), -1, processor.currentSetting() });
     return {};
+}
+
+bool isPresetOf (int productId, const void* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return false;
+    const auto xml = readStateXml (data, (int) size);
+    // Unlike a host's state, a preset must name its product.
+    return xml != nullptr && xml->hasTagName ("TevState") && xml->getIntAttribute ("product", 0) == productId;
+}
+
+juce::File userPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+}
+
+UserPresetList listUserPresets (int productId, const juce::File& folder)
+{
+    UserPresetList list;
+    list.folder = folder;
+    list.folderReadable = folder.isDirectory() && folder.hasReadAccess();
+    if (! list.folderReadable)
+        return list;
+    auto found = folder.findChildFiles (juce::File::findFiles, false, "*.tevpreset", juce::File::FollowSymlinks::no);
+    found.sort();
+    for (const auto& file : found)
+    {
+        if ((int) list.files.size() + list.skipped >= UserPresetList::kMaxListed)
+        {
+            list.truncated = true;
+            break;
+        }
+        // A pipe or a device named like a preset would block the read (or never end).
+        std::error_code error;
+        const bool regular = std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
+        juce::MemoryBlock bytes;
+        if (! regular || file.getSize() > UserPresetList::kMaxFileBytes || ! file.loadFileAsData (bytes)
+            || ! isPresetOf (productId, bytes.getData(), bytes.getSize()))
+        {
+            ++list.skipped;
+            continue;
+        }
+        list.files.push_back (file);
+    }
+    return list;
 }
 
 FileActionOutcome importImpulseResponse (Processor& processor, const juce::File& file, const std::function<bool()>& shouldStop)

@@ -1,5 +1,7 @@
 #include "plugin/processor.h"
 
+#include "catalog/factory_presets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +13,14 @@ namespace
 bool isSkewedUnit (const char* unit)
 {
     return unit != nullptr && (std::strcmp (unit, "Hz") == 0 || std::strcmp (unit, "ms") == 0);
+}
+
+SlotValues defaultSetting (const ModelDescriptor& d)
+{
+    SlotValues values {};
+    for (int n = 0; n < d.parameterCount && n < kMaxParameters; ++n)
+        values[(size_t) n] = d.parameters[n].defaultValue;
+    return values;
 }
 } // namespace
 
@@ -61,7 +71,8 @@ Processor::Processor (int id, std::unique_ptr<Engine> engineToUse)
       engine (std::move (engineToUse)),
       productId (id),
       descriptor (describeModel (id)),
-      parameterState (*this, nullptr, "TevState", createParameterLayout (id))
+      parameterState (*this, nullptr, "TevState", createParameterLayout (id)),
+      presetSession (descriptor.parameterCount, 1 + factoryPresets (id).count, defaultSetting (descriptor))
 {
     for (int n = 0; n < descriptor.parameterCount; ++n)
         parameterValues[(size_t) n] = parameterState.getRawParameterValue (descriptor.parameters[n].id);
@@ -116,13 +127,92 @@ bool Processor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void Processor::resetToDefaults()
 {
+    setCurrentProgram (0);
+}
+
+int Processor::getNumPrograms()
+{
+    return 1 + factoryPresets (productId).count;
+}
+
+const juce::String Processor::getProgramName (int index)
+{
+    if (index == 0)
+        return "Default";
+    const auto list = factoryPresets (productId);
+    if (index < 1 || index > list.count)
+        return {};
+    return juce::String::fromUTF8 (list.presets[index - 1].name);
+}
+
+bool Processor::programSetting (int index, SlotValues& values) const
+{
+    const auto list = factoryPresets (productId);
+    if (index < 0 || index > list.count)
+        return false;
+    if (index == 0)
+    {
+        values = defaultSetting (descriptor);
+        return true;
+    }
+    // A table entry the model cannot take gives the defaults (the catalog tests keep every
+    // entry within its parameter's range).
+    float slotValues[kMaxParameters];
+    presetSlotValues (descriptor, list.presets[index - 1], slotValues);
+    std::copy (std::begin (slotValues), std::end (slotValues), values.begin());
+    return true;
+}
+
+void Processor::applySetting (const SlotValues& values)
+{
     for (int n = 0; n < descriptor.parameterCount; ++n)
     {
         if (auto* parameter = parameterState.getParameter (descriptor.parameters[n].id))
         {
             parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[(size_t) n]));
             parameter->endChangeGesture();
+        }
+    }
+}
+
+SlotValues Processor::currentSetting() const
+{
+    SlotValues values {};
+    for (int n = 0; n < descriptor.parameterCount; ++n)
+        if (const auto* value = parameterValues[(size_t) n])
+            values[(size_t) n] = value->load();
+    return values;
+}
+
+void Processor::setCurrentProgram (int index)
+{
+    SlotValues values;
+    if (! programSetting (index, values))
+        return;
+    applySetting (values);
+    currentProgram = index;
+    // The bar's memory belongs to the message thread; a host that chooses a program from
+    // another thread still gets the values.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        presetSession.choose ({ getProgramName (index).toStdString(), index, currentSetting() });
+        programNotice.triggerAsyncUpdate();
+    }
+}
+
+void Processor::recogniseProgram()
+{
+    const auto now = currentSetting();
+    SlotValues values;
+    for (int index = 0; programSetting (index, values); ++index)
+    {
+        if (sameSetting (values, now, descriptor.parameterCount))
+        {
+            currentProgram = index;
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                presetSession.choose ({ getProgramName (index).toStdString(), index, now });
+            return;
         }
     }
 }

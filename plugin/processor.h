@@ -4,6 +4,7 @@
 
 #include "catalog/catalog.h"
 #include "engines/engine.h"
+#include "plugin/preset_session.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -144,10 +145,14 @@ public:
     bool hasEditor() const override { return true; }
     juce::AudioProcessorEditor* createEditor() override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
+    // The programs are "Default" followed by the model's factory presets. Choosing one sets
+    // every model parameter as the host's automation would (bypass untouched); an index out of
+    // range does nothing. The state blob does not carry the program: a restore recognises the
+    // program whose setting it holds.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram; }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -159,7 +164,16 @@ public:
     void showHostNotes() { keyboardNotes.showHostNotes (keyboardState); }
 
     // Every model parameter back to its catalog default, with change gestures; bypass untouched.
+    // The same as choosing program 0.
     void resetToDefaults();
+
+    // The full setting of program `index` in slot order; false (and nothing written) out of range.
+    bool programSetting (int index, SlotValues& values) const;
+    // Puts a setting in place: for every model slot, a change gesture around the new value, as
+    // the host's automation would; bypass untouched.
+    void applySetting (const SlotValues& values);
+    // The plain value of every model slot now (0 after the last one).
+    SlotValues currentSetting() const;
 
     // Message thread only: installs a mono response at `rate` with processing suspended.
     void installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name);
@@ -193,6 +207,21 @@ private:
     bool sustainPedal = false;
     KeyboardNoteQueue keyboardNotes;  // fed by keyboardState, drained by the block loop
 
+    // Tells the host, from the message loop, that the current program changed. Not at once: a
+    // host that chose the program itself is still inside that call and has not taken its value.
+    class ProgramNotice final : public juce::AsyncUpdater
+    {
+    public:
+        explicit ProgramNotice (juce::AudioProcessor& p) : owner (p) {}
+        void handleAsyncUpdate() override { owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true)); }
+
+    private:
+        juce::AudioProcessor& owner;
+    };
+
+    // After a restore: the program whose setting is in place now becomes the current one.
+    void recogniseProgram();
+
 public:
     // Read by the editor and the file actions on the message thread (see the comments).
     double sampleRate = 48000.0;                 // audio thread; the editor reads publishedSampleRate
@@ -209,6 +238,14 @@ public:
     std::atomic<uint32_t> scopeWrite { 0 };
     uint32_t scopeCounter = 0;
     juce::String cabinetName { "Original procedural cabinet" };
+    // The preset bar's memory (message thread): the chosen preset and the A/B pair.
+    PresetSession presetSession;
+
+private:
+    int currentProgram = 0;  // message thread
+    ProgramNotice programNotice { *this };
+
+public:
 
     // The oldest-first copy of the scope the editor draws.
     std::array<float, kScopeSize> copyScope() const noexcept;

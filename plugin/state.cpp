@@ -208,6 +208,7 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
         }
     }
     parameterState.replaceState (parameterDocument (tree));
+    recogniseProgram();
 }
 
 void Processor::installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name)

@@ -1,7 +1,10 @@
 // The command line as parsed: defaults, accepted spellings, and what each option sets.
 
 #include "tools/render/failure.h"
+#include "tools/render/help_text.h"
 #include "tools/render/options.h"
+
+#include "tests/plugin/scratch_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +80,78 @@ TEST (RenderOptions, ListDescribeHelpVersion)
     // Help wins over the rest of the line, which need not make a render.
     EXPECT_EQ (parseArguments ({ "--block", "5", "--help", "in.wav" }, 32).command, Command::help);
     EXPECT_EQ (parseArguments ({ "--version" }, 32).command, Command::version);
+}
+
+// --preset: an existing file of that name first, then a factory preset of the product by name in
+// any case, then a name spelled as a file; anything else is a one-line usage error naming
+// --presets.
+TEST (RenderOptions, PresetByNameOrFile)
+{
+    tevtest::ScratchDirectory dir;
+    const juce::File previous = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (dir.get().setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (dir.get().getChildFile ("Dark Plate").replaceWithText ("a file that shadows the preset"));
+
+    const auto byName = parseArguments ({ "--preset", "vOCAL pLATE", "in.wav", "out.wav" }, 32);
+    EXPECT_FALSE (byName.preset.has_value());
+    EXPECT_EQ (byName.program, 1);
+    EXPECT_EQ (parseArguments ({ "--preset", "Infinite Wash", "in.wav", "out.wav" }, 32).program, 6);
+
+    const auto shadowed = parseArguments ({ "--preset", "Dark Plate", "in.wav", "out.wav" }, 32);
+    EXPECT_FALSE (shadowed.program.has_value());
+    EXPECT_EQ (shadowed.preset->getFileName(), "Dark Plate");
+
+    for (const char* file : { "missing.tevpreset", "sub/Vocal Plate", "./x" })
+    {
+        const auto o = parseArguments ({ "--preset", file, "in.wav", "out.wav" }, 32);
+        EXPECT_FALSE (o.program.has_value()) << file;
+        EXPECT_TRUE (o.preset.has_value()) << file;
+    }
+
+    // Names belong to the product given, wherever --product stands.
+    EXPECT_EQ (parseArguments ({ "--preset", "snare plate", "--product", "32", "in.wav", "out.wav" }, 9).program, 2);
+    for (const auto& arguments : { std::vector<std::string> { "--preset", "Vocal Platee", "in.wav", "out.wav" },
+                                   { "--product", "9", "--preset", "Vocal Plate", "in.wav", "out.wav" } })
+    {
+        try
+        {
+            parseArguments (arguments, 32);
+            ADD_FAILURE() << arguments[1];
+        }
+        catch (const tevrender::Failure& failure)
+        {
+            EXPECT_EQ (failure.exitCode, 2);
+            const std::string message = failure.what();
+            EXPECT_NE (message.find ("no file and no factory preset of product"), std::string::npos) << message;
+            EXPECT_NE (message.find ("lists the presets"), std::string::npos) << message;
+            EXPECT_EQ (message.find ('\n'), std::string::npos) << message;
+        }
+    }
+    ASSERT_TRUE (previous.setAsCurrentWorkingDirectory());
+}
+
+TEST (RenderOptions, PresetsAndThePresetsPage)
+{
+    const auto presets = parseArguments ({ "--presets", "55", "--json" }, 32);
+    EXPECT_EQ (presets.command, Command::presets);
+    EXPECT_EQ (presets.productId, 55);
+    EXPECT_TRUE (presets.json);
+    EXPECT_EQ (parseArguments ({ "--presets", "0" }, 32).productId, 0);
+    EXPECT_EQ (parseArguments ({ "--presets-page" }, 32).command, Command::presetsPage);
+    for (const auto& bad : { std::vector<std::string> { "--presets" }, { "--presets", "x" }, { "--presets", "32", "--list" },
+                             { "--presets-page", "--describe", "32" }, { "--presets-page", "--json" }, { "--presets", "32", "out.wav" } })
+        EXPECT_THROW (parseArguments (bad, 32), tevrender::Failure) << bad.back();
+}
+
+// The help names every option the parser takes, with the forms of --preset.
+TEST (RenderOptions, HelpNamesEveryOption)
+{
+    const auto help = tevrender::helpText (32);
+    for (const char* option : { "--product N", "--set ID=VALUE", "--preset FILE", "--preset NAME", "--ir FILE", "--bypass", "--block N",
+                                "--bits 32|24|16", "--tail SECONDS", "--rate HZ", "--midi FILE", "--demo", "--json", "--list [--json]",
+                                "--describe N [--json]", "--presets N [--json]", "--presets-page" })
+        EXPECT_NE (help.find (option), std::string::npos) << option;
+    EXPECT_NE (help.find ("default 32 (Tev Quartz Veil)"), std::string::npos);
 }
 
 TEST (RenderOptions, StrictNumbers)

@@ -291,6 +291,9 @@ TEST_F (RenderFailures, PresetsOfAnotherProductOrNoneAtAll)
     expectFailure ({ "--preset", "in.wav", "in.wav", "out.wav" }, 1, "is not a Tev preset");
     expectFailure ({ "--preset", "missing.tevpreset", "in.wav", "out.wav" }, 1, "does not exist");
     expectFailure ({ "--preset", "folder", "in.wav", "out.wav" }, 1, "is a directory");
+    expectFailure ({ "--preset", "Vocal Platter", "in.wav", "out.wav" }, 2,
+                   "no file and no factory preset of product 32 (Tev Quartz Veil) is named 'Vocal Platter'; "
+                   "tev-render --presets 32 lists the presets");
 }
 
 TEST_F (RenderFailures, ImpulseResponsesOnlyForTheCabinetAndOnlyValidOnes)
@@ -335,9 +338,9 @@ TEST_F (RenderFailures, CommandLineMistakes)
         { { "--tail", "-1", "in.wav", "out.wav" }, "--tail takes a number from 0 to 600" },
         { { "--rate", "44100", "in.wav", "out.wav" }, "--rate is for --demo and --midi renders" },
         { { "--demo", "--rate", "100", "out.wav" }, "--rate takes a number from 8000 to 384000" },
-        { { "--json", "in.wav", "out.wav" }, "--json goes with --list or --describe" },
+        { { "--json", "in.wav", "out.wav" }, "--json goes with --list, --describe or --presets" },
         { { "--describe", "x" }, "--describe takes a product id" },
-        { { "--list", "out.wav" }, "--list and --describe take no file names" },
+        { { "--list", "out.wav" }, "--list, --describe, --presets and --presets-page take no file names" },
     };
     for (const auto& c : cases)
         expectFailure (c.arguments, 2, c.message);

@@ -210,6 +210,34 @@ TEST_F (RenderOutput, PresetIsAppliedAndSetOverridesIt)
     }
 }
 
+// A factory preset by name is the processor's program, chosen as a host chooses it; --set still
+// applies after it.
+TEST_F (RenderOutput, FactoryPresetByNameIsTheProgram)
+{
+    writeAudio (dir / "in.wav", 2, kInputFrames, 48000.0, testSignal);
+    const auto input = readInput (dir / "in.wav");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int program;
+        float width;
+    } cases[] = { { { "--preset", "shimmer WIDE", "--tail", "1" }, 5, 2.0f },
+                  { { "--preset", "Shimmer Wide", "--set", "width=0.5", "--tail", "1" }, 5, 0.5f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        auto arguments = c.arguments;
+        arguments.insert (arguments.end(), { "in.wav", "out.wav" });
+        const auto run = runRenderer (arguments, dir.get());
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        tev::Processor processor (32);
+        processor.setCurrentProgram (c.program);
+        setParameter (processor, "width", c.width);
+        expectSameAsHost (readAudio (dir / "out.wav"), hostRender (processor, input, 48000.0, 512, 48000), kInputFrames);
+    }
+}
+
 TEST_F (RenderOutput, ImpulseResponseIsImportedForTheCabinet)
 {
     writeAudio (dir / "in.wav", 2, kInputFrames, 48000.0, testSignal);

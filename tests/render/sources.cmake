@@ -2,6 +2,7 @@
 tev_add_test(render_tests
     render/options_test.cpp
     render/catalog_text_test.cpp
+    render/preset_text_test.cpp
     render/processor_setup_test.cpp
     render/render_output_test.cpp
     render/render_failure_test.cpp
@@ -9,5 +10,6 @@ tev_add_test(render_tests
     render/parameter_text_test.cpp
 )
 target_link_libraries(render_tests PRIVATE tev_render_core)
-target_compile_definitions(render_tests PRIVATE TEV_RENDER_BINARY="$<TARGET_FILE:tev-render>")
+target_compile_definitions(render_tests PRIVATE TEV_RENDER_BINARY="$<TARGET_FILE:tev-render>"
+                                               TEV_PRESETS_PAGE="${PROJECT_SOURCE_DIR}/docs/presets.md")
 add_dependencies(render_tests tev-render)

@@ -4,6 +4,7 @@
 #include "tools/render/failure.h"
 #include "tools/render/help_text.h"
 #include "tools/render/options.h"
+#include "tools/render/preset_text.h"
 #include "tools/render/render_job.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -46,6 +47,8 @@ int main (int argc, char** argv)
             case tevrender::Command::version: std::cout << "tev-render " << TEV_VERSION << "\n"; break;
             case tevrender::Command::list: std::cout << tevrender::listModels (options.json); break;
             case tevrender::Command::describe: std::cout << tevrender::describeProduct (options.productId, options.json); break;
+            case tevrender::Command::presets: std::cout << tevrender::listPresets (options.productId, options.json); break;
+            case tevrender::Command::presetsPage: std::cout << tevrender::presetsPage(); break;
             case tevrender::Command::render: std::cout << tevrender::runRender (options, interruptRequested) << "\n"; break;
         }
         std::cout.flush();

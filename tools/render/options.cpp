@@ -4,6 +4,7 @@
 #include "tools/render/options.h"
 
 #include "catalog/catalog.h"
+#include "catalog/factory_presets.h"
 #include "tools/render/failure.h"
 #include "tools/render/product_text.h"
 #include "tools/render/number_text.h"
@@ -106,6 +107,36 @@ private:
     size_t position = 0;
 };
 
+// --preset takes a file, or the name of one of the product's factory presets when no file of
+// that name exists. A name spelled as a file (a folder in it, or the .tevpreset extension)
+// stays a file, so that a mistyped path says the file does not exist.
+void resolvePreset (Options& o, const std::optional<std::string>& text)
+{
+    if (! text)
+        return;
+    const auto file = fileArgument (*text, "preset");
+    if (file.exists())
+    {
+        o.preset = file;
+        return;
+    }
+    const int index = tev::findFactoryPreset (o.productId, text->c_str());
+    if (index >= 0)
+    {
+        o.program = index + 1;
+        return;
+    }
+    const bool spelledAsFile = text->find ('/') != std::string::npos || file.hasFileExtension (".tevpreset");
+    if (spelledAsFile)
+    {
+        o.preset = file;
+        return;
+    }
+    throw Failure ("no file and no factory preset of " + productText (o.productId) + " is named '" + *text
+                       + "'; tev-render --presets " + std::to_string (o.productId) + " lists the presets",
+                   2);
+}
+
 void checkRender (Options& o, const std::vector<std::string>& positional, bool rateGiven, int defaultProductId)
 {
     // Fallback ids are rendered only when the build itself wraps one; anywhere else they are a typo.
@@ -150,8 +181,9 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
     Options o;
     o.productId = defaultProductId;
     std::vector<std::string> positional;
-    std::optional<int> describeId;
-    bool list = false, rateGiven = false;
+    std::optional<int> describeId, presetsId;
+    std::optional<std::string> presetText;
+    bool list = false, page = false, rateGiven = false;
 
     Reader reader (arguments);
     while (! reader.done())
@@ -165,6 +197,10 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
             list = true;
         else if (a == "--describe")
             describeId = reader.productIdOf (a);
+        else if (a == "--presets")
+            presetsId = reader.productIdOf (a);
+        else if (a == "--presets-page")
+            page = true;
         else if (a == "--json")
             o.json = true;
         else if (a == "--product")
@@ -172,7 +208,11 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
         else if (a == "--set")
             o.settings.push_back (parseSetting (reader.valueOf (a)));
         else if (a == "--preset")
-            o.preset = fileArgument (reader.valueOf (a), "preset");
+        {
+            presetText = reader.valueOf (a);
+            if (presetText->empty())
+                throw usageError ("empty preset name");
+        }
         else if (a == "--ir")
             o.impulse = fileArgument (reader.valueOf (a), "impulse response");
         else if (a == "--midi")
@@ -209,22 +249,27 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
 
     if (o.command == Command::help || o.command == Command::version)
         return o;
-    if (list && describeId)
-        throw usageError ("give either --list or --describe");
-    if (list || describeId)
+    if ((int) list + (int) describeId.has_value() + (int) presetsId.has_value() + (int) page > 1)
+        throw usageError ("give only one of --list, --describe, --presets and --presets-page");
+    if (list || describeId || presetsId || page)
     {
         if (! positional.empty())
-            throw usageError ("--list and --describe take no file names");
-        o.command = list ? Command::list : Command::describe;
+            throw usageError ("--list, --describe, --presets and --presets-page take no file names");
+        if (page && o.json)
+            throw usageError ("--presets-page writes Markdown; --json goes with --list, --describe or --presets");
+        o.command = list ? Command::list : describeId ? Command::describe : presetsId ? Command::presets : Command::presetsPage;
         if (describeId)
             o.productId = *describeId;
+        if (presetsId)
+            o.productId = *presetsId;
         return o;
     }
     if (o.json)
-        throw usageError ("--json goes with --list or --describe");
+        throw usageError ("--json goes with --list, --describe or --presets");
     if (arguments.empty())
         throw usageError ("nothing to do");
     checkRender (o, positional, rateGiven, defaultProductId);
+    resolvePreset (o, presetText);
     return o;
 }
 } // namespace tevrender

@@ -14,6 +14,8 @@ enum class Command
     render,
     list,
     describe,
+    presets,
+    presetsPage,
     help,
     version
 };
@@ -36,6 +38,7 @@ struct Options
     std::optional<juce::File> input;    // absent with --demo and for instruments
     juce::File output;
     std::optional<juce::File> preset, impulse, midi;
+    std::optional<int> program;          // --preset NAME of a factory preset: the program index
     std::vector<ParameterSetting> settings;
     bool bypass = false;
     bool demo = false;

@@ -54,6 +54,9 @@ void setUpProcessor (tev::Processor& processor, const Options& options, double s
 
     if (options.preset)
         applyPreset (processor, *options.preset);
+    // A factory preset is the processor's program, chosen as a host chooses it.
+    if (options.program)
+        processor.setCurrentProgram (*options.program);
     if (options.impulse)
         applyImpulse (processor, *options.impulse, interrupted);
     applySettings (processor, options.settings);

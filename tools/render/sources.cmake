@@ -3,6 +3,7 @@
 add_library(tev_render_core STATIC
     tools/render/options.cpp
     tools/render/catalog_text.cpp
+    tools/render/preset_text.cpp
     tools/render/parameter_settings.cpp
     tools/render/file_checks.cpp
     tools/render/input_audio.cpp
@@ -23,3 +24,11 @@ add_executable(tev-render tools/render/main.cpp)
 target_link_libraries(tev-render PRIVATE tev_render_core)
 target_compile_definitions(tev-render PRIVATE TEV_PRODUCT_ID=${TEV_PRODUCT_ID} TEV_VERSION="${PROJECT_VERSION}")
 target_compile_options(tev-render PRIVATE -Wall -Wextra)
+
+# docs/presets.md is generated from the preset tables; the render tests hold the committed page
+# to what this target writes.
+add_custom_target(presets-page
+    COMMAND sh -c "\"$<TARGET_FILE:tev-render>\" --presets-page > \"${PROJECT_SOURCE_DIR}/docs/presets.md\""
+    DEPENDS tev-render
+    COMMENT "Writing docs/presets.md from the factory preset tables"
+    VERBATIM)
