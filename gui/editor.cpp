@@ -1,6 +1,7 @@
 #include "gui/editor.h"
 
 #include "gui/panel_drawing.h"
+#include "gui/panel_keyboard.h"
 #include "gui/panel_layout.h"
 #include "gui/panel_texture.h"
 
@@ -196,7 +197,7 @@ Editor::Editor (Processor& p)
 
     if (processor.productId > 54)
     {
-        keyboard = std::make_unique<juce::MidiKeyboardComponent> (processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+        keyboard = std::make_unique<PanelKeyboard> (processor.keyboardState);
         keyboard->setAvailableRange (24, 96);
         keyboard->setLowestVisibleKey (36);
         addAndMakeVisible (*keyboard);

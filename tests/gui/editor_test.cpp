@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <malloc.h>
@@ -277,6 +278,41 @@ TEST (EveryModel, OpensAtItsCanvasSizeWithItsControlsFadersAndExtras)
         EXPECT_NEAR (editor.getHeight(), 1650.0 * height / 1100.0, 0.5 + 1.0e-9);
         editor.setBoundsConstrained ({ 0, 0, 10, 10 });
         EXPECT_EQ (editor.getWidth(), 990);
+    }
+}
+
+TEST (InstrumentKeyboard, ItsRangeFillsItsRectangleAtEveryWindowSize)
+{
+    for (int id : { 55, 62 })
+    {
+        tev::Processor processor (id);
+        tev::Editor editor (processor);
+        for (int width : { 990, 1100, 1237, 1375, 1650 })
+        {
+            SCOPED_TRACE (juce::String (id) + " at " + juce::String (width));
+            editor.setBoundsConstrained ({ 0, 0, width, (int) std::lround (width * editor.getBaseHeight() / 1100.0) });
+            ASSERT_EQ (editor.getWidth(), width);
+            auto& keyboard = *editor.onScreenKeyboard();
+            const auto w = (float) keyboard.getWidth();
+            EXPECT_EQ (keyboard.getLowestVisibleKey(), 24);
+            EXPECT_EQ (keyboard.getRectangleForKey (24).getX(), 0.0f);
+            // 24 to 96 is six octaves and one key: 43 white keys. The last one closes with a
+            // line drawn just right of it, so it ends one pixel short of the edge.
+            const float right = keyboard.getRectangleForKey (96).getRight();
+            EXPECT_LE (right, w - 1.0f);
+            EXPECT_GT (right, w - 1.0f - 0.01f);
+            EXPECT_NEAR (keyboard.getKeyWidth(), (w - 1.0f) / 43.0f, 1.0e-4f);
+            for (int i = 0; i < keyboard.getNumChildComponents(); ++i)
+                EXPECT_FALSE (keyboard.getChildComponent (i)->isVisible()); // no scroll buttons
+
+            // Looked at: the last column is the closing line of the top key, not blank white.
+            const auto image = snapshot (keyboard);
+            const auto line = keyboard.findColour (juce::MidiKeyboardComponent::whiteNoteColourId)
+                                  .overlaidWith (keyboard.findColour (juce::MidiKeyboardComponent::keySeparatorLineColourId));
+            const int y = keyboard.getHeight() * 4 / 5; // below the black keys
+            EXPECT_TRUE (tevtest::sameRgb (image.getPixelAt (keyboard.getWidth() - 1, y), line, 8));
+            EXPECT_FALSE (tevtest::sameRgb (image.getPixelAt (keyboard.getWidth() - 2, y), line, 8));
+        }
     }
 }
 
