@@ -220,11 +220,13 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             }
         }
     };
-    // Slots are smoothed four at a time, each lane with the arithmetic of one slot's step. A
-    // group whose step leaves every value as it was (bitwise) has stalled on its targets, or a
-    // hair short of them where the step rounds away: every further step of this block would
-    // give those values again, so the group leaves the set (before the first frame already
-    // when it stalled in an earlier block).
+    // Slots are smoothed four at a time, each lane with the arithmetic of one slot's step. The
+    // glide ends exactly on its target, as the crossfade does: where the float step rounds away
+    // (a hair short of the target) the value takes the target itself, so a value set while
+    // audio runs reaches the engine as set. A group whose step leaves every value as it was
+    // (bitwise) sits on its targets: every further step of this block would give those values
+    // again, so the group leaves the set (before the first frame already when it settled in an
+    // earlier block).
     const int groupCount = (parameterCount + 3) / 4;
     uint32_t glidingGroups = settled ? 0u : (1u << groupCount) - 1u;
     const SmoothingLanes step = { k, k, k, k };
@@ -234,6 +236,13 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         const SmoothingBits finite = (reinterpret_cast<SmoothingBits> (value) & 0x7fffffff) < 0x7f800000;
         return reinterpret_cast<SmoothingLanes> ((reinterpret_cast<SmoothingBits> (value) & finite) | (reinterpret_cast<SmoothingBits> (goal) & ~finite));
     };
+    // One step from `value` towards `goal`; the goal itself where the step no longer moves it.
+    const auto glide = [step] (SmoothingLanes value, SmoothingLanes goal)
+    {
+        const SmoothingLanes moved = value + (goal - value) * step;
+        const SmoothingBits still = moved == value;
+        return reinterpret_cast<SmoothingLanes> ((reinterpret_cast<SmoothingBits> (moved) & ~still) | (reinterpret_cast<SmoothingBits> (goal) & still));
+    };
     // Group g's values after one step; false when they are the values it has.
     const auto stepGroup = [&] (int g, SmoothingBits& next)
     {
@@ -242,7 +251,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         std::memcpy (&goal, target.data() + 4 * g, sizeof goal);
         // A non-finite automation value must not poison the smoother for good: the engine
         // sees it (and falls back to the default) until a finite value returns.
-        next = reinterpret_cast<SmoothingBits> (finiteOr (current + (goal - current) * step, goal));
+        next = reinterpret_cast<SmoothingBits> (finiteOr (glide (current, goal), goal));
         return std::memcmp (&next, &current, sizeof next) != 0;
     };
     for (uint32_t groups = glidingGroups; groups != 0; groups &= groups - 1)
@@ -266,15 +275,15 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     };
     // The smoothing of `count` frames while some group glides, each frame's values into a row
     // of their own. Two groups at a time, kept in registers from frame to frame (each group's
-    // steps form one chain, the two chains overlap); groups that stalled take the same steps,
-    // which change nothing, and a group that stalls in the run leaves the set after it. The
+    // steps form one chain, the two chains overlap); groups that settled take the same steps,
+    // which change nothing, and a group that settles in the run leaves the set after it. The
     // fallback for a non-finite step stays off the chains: a run that meets one is redone with
     // the fallback in every step.
     const auto smoothIntoRows = [&] (int count)
     {
         for (int g = 0; g < groupCount; g += 2)
         {
-            // Group g + 1 may lie past the parameter count (every value 0, stalled): still inside
+            // Group g + 1 may lie past the parameter count (every value 0, settled): still inside
             // the 32 slots.
             SmoothingLanes start[2], goal[2], value[2];
             std::memcpy (start, currentValues.data() + 4 * g, sizeof start);
@@ -288,8 +297,8 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 const SmoothingLanes goalLow = goal[0], goalHigh = goal[1];
                 for (int j = 0; j < count; ++j, row += kMaxParameters)
                 {
-                    low = low + (goalLow - low) * step;
-                    high = high + (goalHigh - high) * step;
+                    low = glide (low, goalLow);
+                    high = glide (high, goalHigh);
                     nonFinite |= ((reinterpret_cast<SmoothingBits> (low) & 0x7fffffff) >= 0x7f800000)
                                  | ((reinterpret_cast<SmoothingBits> (high) & 0x7fffffff) >= 0x7f800000);
                     std::memcpy (row, &low, sizeof low);
@@ -306,7 +315,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 for (int j = 0; j < count; ++j, row += kMaxParameters)
                 {
                     for (int h = 0; h < 2; ++h)
-                        value[h] = finiteOr (value[h] + (goal[h] - value[h]) * step, goal[h]);
+                        value[h] = finiteOr (glide (value[h], goal[h]), goal[h]);
                     std::memcpy (row, value, sizeof value);
                 }
             }
@@ -430,7 +439,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             handleEventsBefore (start);
             const int count = std::min ({ kRunFrames, frames - start, nextEventFrame - start });
             std::array<float, kRunFrames> runLeft, runRight;
-            // Once every slot has stalled the run's rows would all be equal: one row serves.
+            // Once every slot has settled the run's rows would all be equal: one row serves.
             const bool moving = glidingGroups != 0;
             if (moving)
                 smoothIntoRows (count);

@@ -256,7 +256,7 @@ TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
     EXPECT_EQ (runEngine->framesInRuns, total);
     EXPECT_EQ (runEngine->longestRun, 128);
     EXPECT_EQ (runEngine->runs, 12 * 8);  // 7 runs of 128 and one of 104 per block
-    // Rows while the glide moves; some 7500 frames on, where the steps round away short of the
-    // targets and change nothing any more, one row again.
+    // Rows while the glide moves; some 7500 frames on, where the steps would round away and the
+    // values take their targets, one row again.
     EXPECT_EQ (runEngine->strides, (std::vector<int> { 0, tev::kMaxParameters, 0 }));
 }

@@ -78,9 +78,9 @@ TEST (BlockLoop, SmoothingCoefficientAndParameterGlide)
 }
 
 // Every slot the engine sees, frame by frame and in runs, against the smoothing step taken on
-// every slot of every frame while the block starts unsettled: the loop skips groups of slots
-// whose step has stalled (a hair short of the target, where the step rounds away) and must give
-// the same bits. Targets jump, sit still for long enough to stall, cross between -0 and +0, and
+// every slot of every frame while the block starts unsettled (a step that no longer moves a
+// value gives its target): the loop skips groups of slots that sit on their targets and must
+// give the same bits. Targets jump, sit still for long enough to stall, cross between -0 and +0, and
 // go non-finite.
 TEST (BlockLoop, SmoothingSkipsOnlyStepsThatChangeNothing)
 {
@@ -134,7 +134,9 @@ TEST (BlockLoop, SmoothingSkipsOnlyStepsThatChangeNothing)
                 if (! settled)
                     for (int n = 0; n < d.parameterCount; ++n)
                     {
-                        const float value = current[(size_t) n] + (target[(size_t) n] - current[(size_t) n]) * k;
+                        float value = current[(size_t) n] + (target[(size_t) n] - current[(size_t) n]) * k;
+                        if (value == current[(size_t) n])
+                            value = target[(size_t) n];
                         current[(size_t) n] = std::isfinite (value) ? value : target[(size_t) n];
                     }
                 ASSERT_EQ (std::memcmp (rig.engine->seenParameters[seen].data(), current.data(), sizeof current), 0)

@@ -103,8 +103,11 @@ TEST (ColourFrame, CurvesMatchTheirFormulas)
               float c = p[0] * (b + p[2]);
               if (c < 0.0f)
                   c *= p[1];
-              // In double: near the peaks asin magnifies the float rounding of sin to 1e-4.
-              return (float) (std::asin (std::sin (1.5707964 * c)) * 0.63661975);
+              // Each step in single precision, each function's result rounded to float: near
+              // the peaks asin magnifies the rounding of sin's result to 1e-4.
+              const float x = 1.5707964f * c;
+              const float s = (float) std::sin ((double) x);
+              return (float) std::asin ((double) s) * 0.63661975f;
           } },
         { 52, with (52, { { "gain", 42.0f } }),
           [&] (float b, const Parameters& p) {
@@ -123,8 +126,9 @@ TEST (ColourFrame, CurvesMatchTheirFormulas)
             const float got = curve (tevsuite::splat (b))[0];
             worst = std::max (worst, std::fabs (got - c.formula (b, c.p)));
         }
-        // The fold has a slope of 7: a float ulp of its argument.
-        EXPECT_LT (worst, c.id == 29 ? 4e-6f : 5e-7f) << c.id;
+        // The fold is the single-precision chain to its last bit (near its peaks any other
+        // rounding of sin's result is 1e-4 off).
+        EXPECT_LT (worst, c.id == 29 ? 1e-7f : 5e-7f) << c.id;
         EXPECT_EQ (curve (tevsuite::splat (0.0f))[0], c.id == 29 ? curve (tevsuite::splat (0.0f))[0] : 0.0f) << c.id;
     }
 

@@ -133,6 +133,34 @@ TEST (ColourProcessor, BypassAndMixZeroAreTheAlignedInput)
         }
 }
 
+// Myrtle Core through the processor with values a host hands as normalised floats (fold 2
+// again after a detour to 7, before prepare): the single-precision fold's figures at the peaks
+// of a half-scale 100 Hz sine, as the engine gives them.
+TEST (ColourProcessor, MyrtleCoreFoldsInSinglePrecision)
+{
+    tev::Processor p (29);
+    auto* fold = p.parameterState.getParameter ("fold");
+    fold->setValueNotifyingHost (fold->convertTo0to1 (7.0f));
+    fold->setValueNotifyingHost (1.0f / 11.0f);
+    ASSERT_EQ (p.parameterState.getRawParameterValue ("fold")->load(), 2.0f);
+    p.prepareToPlay (48000.0, 256);
+    std::vector<float> out;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < 1024; start += 256)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (c, i, (float) (0.5 * std::sin (2.0 * M_PI * 100.0 * (start + i) / 48000.0)));
+        p.processBlock (buffer, midi);
+        for (int i = 0; i < 256; ++i)
+            out.push_back (buffer.getSample (0, i));
+    }
+    // The output parameter's 0 dB is 1.9e-6 dB on its 0.001 grid in float: a gain 2e-7 above 1.
+    EXPECT_NEAR (out[119], 0.6960004f, 4e-7f);
+    EXPECT_NEAR (out[839], -0.8858870f, 4e-7f);
+}
+
 // The renderer takes the reported latency off the start: at mix 0 its output is the input.
 TEST (ColourProcessor, RendererCompensatesTheLatency)
 {

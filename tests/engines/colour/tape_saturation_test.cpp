@@ -94,6 +94,26 @@ TEST (SaturationModels, OddCurvesGiveOddOutputs)
 }
 
 // Anvil Hum and Desk Saffron: the pre-emphasis before the curve, the filter after it.
+// Myrtle Core at its defaults (fold 2) on a half-scale 100 Hz sine, whose crests sit on the
+// fold's peaks: the shaper over the single-precision curve, then the DC blocker. Frames 119 and
+// 839 are where an exact triangle wave, asin (sin) without sin's rounding, is 5e-5 off.
+TEST (SaturationModels, MyrtleCoreFoldsInSinglePrecision)
+{
+    ColourEngine engine (29);
+    engine.prepare (48000.0);
+    const auto signal = [] (int, int i) { return (float) (0.5 * std::sin (2.0 * M_PI * 100.0 * i / 48000.0)); };
+    const auto out = run (engine, defaultsOf (29), 1000, signal);
+    ReferenceShaper shaper { [] (float b) {
+        const float x = 1.5707964f * (2.0f * b);
+        return (float) std::asin ((double) (float) std::sin ((double) x)) * 0.63661975f;
+    } };
+    ReferenceDcBlocker dc;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_NEAR (out.left[(size_t) i], dc (shaper (signal (0, i))), 1e-7f) << i;
+    EXPECT_NEAR (out.left[119], 0.6960004f, 1e-7f);
+    EXPECT_NEAR (out.left[839], -0.8858870f, 1e-7f);
+}
+
 TEST (SaturationModels, EmphasisAndDampingAgainstReference)
 {
     const double fs = 48000.0;
