@@ -80,7 +80,7 @@ void PresetBar::refresh()
         nameWindow.setTooltip (name + (modified ? " (modified)" : ""));
         nameWindow.repaint();
     }
-    if (sideA.getToggleState() != onA)
+    if (sideA.getToggleState() != onA || sideB.getToggleState() == onA)
     {
         sideA.setToggleState (onA, juce::dontSendNotification);
         sideB.setToggleState (! onA, juce::dontSendNotification);

@@ -5,5 +5,6 @@ tev_add_test(gui_tests
     gui/panel_drawing_test.cpp
     gui/editor_test.cpp
     gui/spectrum_view_test.cpp
+    gui/preset_bar_test.cpp
 )
 target_link_libraries(gui_tests PRIVATE tev_plugin)

@@ -2,12 +2,16 @@
 // buses, parameters, latency, tail, processed audio and a state round trip into a new instance.
 // Usage: host_tests --plugin <path of the module's shared object or bundle> --product <id>
 //                   [--write-render <file> | --compare-render <file>]
+// [--render-tool <tev-render>]
+// With --render-tool, each factory preset chosen as the host's program is rendered through the
+// module and through tev-render --preset NAME, and the two must agree.
 // --write-render renders a fixed input with fixed parameters through the module and writes the
 // output as raw little-endian 32-bit floats, interleaved stereo; --compare-render renders the
 // same and compares it with such a file, sample by sample, within kRenderTolerance. A render
 // written by one build (Linux) checks the module of another (Windows, under wine).
 
 #include "catalog/catalog.h"
+#include "catalog/factory_presets.h"
 #include "engines/engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,6 +39,7 @@ std::string shortestText (float value)
 }
 juce::File renderToWrite;
 juce::File renderToCompare;
+juce::File renderTool;
 constexpr double kRenderTolerance = 1e-6;
 
 #if ! JUCE_WINDOWS
@@ -350,6 +355,256 @@ TEST_F (HostedModule, StateComesBackInANewInstance)
 
 namespace
 {
+const tev::ModelDescriptor& model()
+{
+    static const auto descriptor = tev::describeModel (productId);
+    return descriptor;
+}
+
+// The normalised value the module's parameter holds for a plain value of a slot.
+float normalisedOf (const tev::ParameterSpec& slot, float plain)
+{
+    const bool skewed = std::strcmp (slot.unit, "Hz") == 0 || std::strcmp (slot.unit, "ms") == 0;
+    const juce::NormalisableRange<float> range (slot.minimum, slot.maximum, 0.001f, skewed ? 0.45f : 1.0f);
+    return range.convertTo0to1 (plain);
+}
+
+std::vector<float> presetSetting (int program)
+{
+    const auto list = tev::factoryPresets (productId);
+    float values[tev::kMaxParameters] = {};
+    if (program == 0)
+    {
+        for (int n = 0; n < model().parameterCount; ++n)
+            values[n] = model().parameters[n].defaultValue;
+    }
+    else
+    {
+        tev::presetSlotValues (model(), list.presets[program - 1], values);
+    }
+    return { values, values + tev::kMaxParameters };
+}
+
+// The plain values the module holds, read from its own state: JUCE's hosting keeps a copy of
+// each parameter that a program change inside the module does not reach until the host's
+// message loop runs, which this test does not.
+std::vector<float> moduleValues (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock hosted;
+    plugin.getStateInformation (hosted);
+    std::vector<float> values;
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
+    if (outer == nullptr || outer->getChildByName ("IComponent") == nullptr)
+        return values;
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (outer->getChildByName ("IComponent")->getAllSubText()))
+        return values;
+    const auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    if (state == nullptr)
+        return values;
+    for (int n = 0; n < model().parameterCount; ++n)
+        for (const auto* param : state->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == model().parameters[n].id)
+                values.push_back ((float) param->getDoubleAttribute ("value"));
+    return values;
+}
+
+void expectPresetValues (const std::vector<float>& held, int program)
+{
+    const auto expected = presetSetting (program);
+    ASSERT_EQ (held.size(), (size_t) model().parameterCount);
+    for (int n = 0; n < model().parameterCount; ++n)
+        EXPECT_NEAR (held[(size_t) n], expected[(size_t) n], 1e-6f * std::max (1.0f, std::abs (expected[(size_t) n])))
+            << "program " << program << ", " << model().parameters[n].id;
+}
+} // namespace
+
+// The host's program list is "Default" and the factory presets; choosing one sets every model
+// parameter to the preset's value and leaves bypass alone. A module with only "Default" has no
+// program parameter, so the host lists no programs.
+TEST_F (HostedModule, ProgramsAreDefaultThenTheFactoryPresets)
+{
+    const auto list = tev::factoryPresets (productId);
+    if (list.count == 0)
+    {
+        EXPECT_LE (plugin->getNumPrograms(), 1);
+        return;
+    }
+    ASSERT_EQ (plugin->getNumPrograms(), 1 + list.count);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
+    auto* bypass = plugin->getBypassParameter();
+    bypass->setValueNotifyingHost (1.0f);
+    for (int program = list.count; program >= 0; --program)
+    {
+        SCOPED_TRACE (program);
+        const auto name = program > 0 ? juce::String::fromUTF8 (list.presets[program - 1].name) : juce::String ("Default");
+        EXPECT_EQ (plugin->getProgramName (program), name);
+        plugin->setCurrentProgram (program);
+        EXPECT_EQ (plugin->getCurrentProgram(), program);
+        expectPresetValues (moduleValues (*plugin), program);
+        EXPECT_EQ (bypass->getValue(), 1.0f);
+    }
+    bypass->setValueNotifyingHost (0.0f);
+
+    // Out of range: JUCE's hosting hands the module a normalised value outside 0 to 1, which
+    // the module's wrapper turns into an index past either end; the module then holds one of its
+    // programs' values still (here: the one before, or the last), and keeps processing.
+    plugin->setCurrentProgram (2);
+    const struct
+    {
+        int outside, held;
+    } cases[] = { { -3, 2 }, { list.count + 1, list.count }, { 1000, list.count } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.outside);
+        plugin->setCurrentProgram (c.outside);
+        expectPresetValues (moduleValues (*plugin), c.held);
+    }
+    plugin->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE (std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i)));
+    plugin->releaseResources();
+}
+
+// A state saved after a program change brings the same values back in a new instance.
+TEST_F (HostedModule, StateAfterAProgramChangeComesBack)
+{
+    const auto list = tev::factoryPresets (productId);
+    if (list.count == 0)
+        GTEST_SKIP() << "no factory presets";
+    plugin->setCurrentProgram (list.count);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    auto second = loadModule();
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), (int) state.getSize());
+    expectPresetValues (moduleValues (*second), list.count);
+    for (int n = 0; n < model.parameterCount; ++n)
+        EXPECT_NEAR (second->getParameters()[n]->getValue(), normalisedOf (model.parameters[n], presetSetting (list.count)[(size_t) n]), 1e-6f)
+            << model.parameters[n].id;
+}
+
+namespace
+{
+constexpr int kPresetRenderFrames = 24000;
+
+float presetRenderInput (int channel, int frame)
+{
+    // Noise from start to end (a 32-bit LCG per channel), so that the renderer cuts nothing off.
+    uint32_t state = (uint32_t) frame * 2654435761u + (channel == 0 ? 12345u : 67890u);
+    state ^= state >> 13;
+    state *= 0x5bd1e995u;
+    state ^= state >> 15;
+    return 0.4f * ((float) (state & 0xffffu) / 65536.0f - 0.5f);
+}
+
+// A 32-bit float stereo WAV as tev-render reads it.
+bool writeFloatWav (const juce::File& file, int frames, double rate)
+{
+    juce::MemoryOutputStream out;
+    const int dataBytes = frames * 2 * 4;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + dataBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (3);  // IEEE float
+    out.writeShort (2);
+    out.writeInt ((int) rate);
+    out.writeInt ((int) rate * 8);
+    out.writeShort (8);
+    out.writeShort (32);
+    out.write ("data", 4);
+    out.writeInt (dataBytes);
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c)
+            out.writeFloat (presetRenderInput (c, i));
+    return file.replaceWithData (out.getData(), out.getDataSize());
+}
+
+// The interleaved samples of a 32-bit float WAV (any chunks around "data").
+std::vector<float> readFloatWav (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() < 12)
+        return {};
+    const auto* data = static_cast<const char*> (bytes.getData());
+    size_t at = 12;
+    while (at + 8 <= bytes.getSize())
+    {
+        const auto size = (size_t) juce::ByteOrder::littleEndianInt (data + at + 4);
+        if (std::memcmp (data + at, "data", 4) == 0)
+        {
+            std::vector<float> samples (std::min (size, bytes.getSize() - at - 8) / 4);
+            for (size_t i = 0; i < samples.size(); ++i)
+            {
+                const auto bits = juce::ByteOrder::littleEndianInt (data + at + 8 + 4 * i);
+                std::memcpy (&samples[i], &bits, 4);
+            }
+            return samples;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+} // namespace
+
+// Every factory preset chosen as the host's program renders as tev-render --preset NAME renders
+// it: the same values reach the same block loop.
+TEST_F (HostedModule, ProgramRendersAsTevRenderPreset)
+{
+    const auto list = tev::factoryPresets (productId);
+    if (renderTool == juce::File() || list.count == 0 || productId >= 55)
+        GTEST_SKIP() << "needs --render-tool and an effect with factory presets";
+    const juce::TemporaryFile input (".wav"), output (".wav");
+    ASSERT_TRUE (writeFloatWav (input.getFile(), kPresetRenderFrames, 48000.0));
+    for (int program = 1; program <= list.count; ++program)
+    {
+        const juce::String name = juce::String::fromUTF8 (list.presets[program - 1].name);
+        SCOPED_TRACE (name);
+        // tev-render by name, in another case than the table's.
+        const auto command = "'" + renderTool.getFullPathName() + "' --product " + juce::String (productId) + " --preset '"
+                             + name.toLowerCase() + "' --tail 0 '" + input.getFile().getFullPathName() + "' '"
+                             + output.getFile().getFullPathName() + "' > /dev/null";
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0) << command;
+        const auto rendered = readFloatWav (output.getFile());
+
+        plugin->setCurrentProgram (program);
+        const int latency = prepareAndReadLatency (*plugin, 48000.0, 512);
+        std::vector<float> hosted;
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < kPresetRenderFrames + latency; start += 512)
+        {
+            for (int i = 0; i < 512; ++i)
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, i, start + i < kPresetRenderFrames ? presetRenderInput (c, start + i) : 0.0f);
+            plugin->processBlock (buffer, midi);
+            for (int i = 0; i < 512; ++i)
+                for (int c = 0; c < 2; ++c)
+                    hosted.push_back (buffer.getSample (c, i));
+        }
+        plugin->releaseResources();
+
+        ASSERT_GT (rendered.size(), 0u);
+        ASSERT_LE (rendered.size(), (size_t) 2 * kPresetRenderFrames);
+        double worst = 0.0, energy = 0.0;
+        for (size_t i = 0; i < rendered.size(); ++i)
+        {
+            worst = std::max (worst, std::abs ((double) rendered[i] - (double) hosted[i + 2 * (size_t) latency]));
+            energy += (double) rendered[i] * rendered[i];
+        }
+        EXPECT_GT (energy, 1e-3);
+        EXPECT_LE (worst, kRenderTolerance) << "largest difference to the hosted render";
+    }
+}
+
+namespace
+{
 // The render's input and parameters use integer arithmetic and exact float operations only, so
 // every platform's build feeds the module the same bits.
 constexpr int kRenderBlock = 512;
@@ -489,6 +744,8 @@ int main (int argc, char** argv)
             renderToWrite = juce::File (juce::String::fromUTF8 (argv[i + 1]));
         else if (juce::String (argv[i]) == "--compare-render")
             renderToCompare = juce::File (juce::String::fromUTF8 (argv[i + 1]));
+        else if (juce::String (argv[i]) == "--render-tool")
+            renderTool = juce::File (juce::String::fromUTF8 (argv[i + 1]));
     }
     // The render test exists only when asked for, so a plain run is the same set of tests.
     if (renderToWrite != juce::File() || renderToCompare != juce::File())

@@ -5,6 +5,9 @@ tev_add_juce_library(tev_juce_host
     JUCE_PLUGINHOST_VST3=1)
 
 add_executable(host_tests host/host_test.cpp)
+if(NOT WIN32)
+    add_dependencies(host_tests tev-render)
+endif()
 target_link_libraries(host_tests PRIVATE tev_juce_host tev_dsp GTest::gtest)
 target_compile_options(host_tests PRIVATE -Wall -Wextra)
 
@@ -15,7 +18,8 @@ foreach(product IN LISTS TEV_HOSTED_PRODUCTS)
     add_dependencies(host_tests ${product_target}_VST3)
     if(NOT WIN32)
         add_test(NAME host_product_${product}
-                 COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product})
+                 COMMAND host_tests --plugin "$<TARGET_FILE:${product_target}_VST3>" --product ${product}
+                         --render-tool "$<TARGET_FILE:tev-render>")
     endif()
 endforeach()
 

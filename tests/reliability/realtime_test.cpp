@@ -217,6 +217,70 @@ TEST_P (RealtimeSafety, PrepareAtTheRunningRateNeitherAllocatesNorLocks)
     }
 }
 
+// Choosing a program while audio runs: the message thread sets the values, the block loop sees a
+// parameter jump and smooths it, allocating and locking nothing. The output is, sample for
+// sample, that of the same values set one by one as the host's automation would.
+TEST_P (RealtimeSafety, ProgramChangeWhileAudioRunsIsAParameterJump)
+{
+    const int id = GetParam();
+    tev::Processor chosen (id), byHand (id);
+    if (chosen.getNumPrograms() < 2)
+        GTEST_SKIP() << "only \"Default\"";
+    constexpr int block = 256;
+    for (auto* p : { &chosen, &byHand })
+        p->prepareToPlay (48000.0, block);
+    juce::AudioBuffer<float> a (2, block), b (2, block);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    juce::Random random (id);
+    for (int program = 1; program <= chosen.getNumPrograms(); ++program)
+    {
+        SCOPED_TRACE (program);
+        const int next = program % chosen.getNumPrograms();  // the last step goes back to "Default"
+        for (int round = 0; round < 3; ++round)
+        {
+            if (round == 1)
+            {
+                chosen.setCurrentProgram (next);
+                tev::SlotValues values {};
+                ASSERT_TRUE (byHand.programSetting (next, values));
+                for (int n = 0; n < byHand.descriptor.parameterCount; ++n)
+                {
+                    auto* parameter = byHand.parameterState.getParameter (byHand.descriptor.parameters[n].id);
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (values[(size_t) n]));
+                }
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                {
+                    const float x = random.nextFloat() - 0.5f;
+                    a.setSample (c, i, x);
+                    b.setSample (c, i, x);
+                }
+            if (id >= 55 && round == 0)
+            {
+                midi.clear();
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+            }
+            RealtimeCounts counts;
+            {
+                RealtimeWatch watch;
+                chosen.processBlock (a, midi);
+                counts = watch.counts();
+            }
+            byHand.processBlock (b, midi);
+            midi.clear();
+            if (RealtimeWatch::isAvailable())
+            {
+                EXPECT_TRUE (counts.clean()) << "product " << id << ": " << describe (counts);
+            }
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block; ++i)
+                    ASSERT_EQ (a.getSample (c, i), b.getSample (c, i)) << "channel " << c << ", frame " << i;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (EveryProduct, RealtimeSafety, ::testing::Range (0, 64),
                           [] (const ::testing::TestParamInfo<int>& info) { return "id" + std::to_string (info.param); });
 

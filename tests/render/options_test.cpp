@@ -96,6 +96,8 @@ TEST (RenderOptions, PresetByNameOrFile)
     EXPECT_FALSE (byName.preset.has_value());
     EXPECT_EQ (byName.program, 1);
     EXPECT_EQ (parseArguments ({ "--preset", "Infinite Wash", "in.wav", "out.wav" }, 32).program, 6);
+    EXPECT_EQ (parseArguments ({ "--preset", "default", "in.wav", "out.wav" }, 32).program, 0);
+    EXPECT_EQ (parseArguments ({ "--product", "9", "--preset", "DEFAULT", "in.wav", "out.wav" }, 32).program, 0);
 
     const auto shadowed = parseArguments ({ "--preset", "Dark Plate", "in.wav", "out.wav" }, 32);
     EXPECT_FALSE (shadowed.program.has_value());

@@ -324,6 +324,88 @@ TEST_F (FileActions, LoadOfAPresetWithoutReadPermissionDoesNothing)
     EXPECT_EQ (snapshot (target), before);
 }
 
+TEST_F (FileActions, LoadShowsTheFileAsTheChosenPreset)
+{
+    Processor source (32);
+    scramble (source, 8);
+    ASSERT_FALSE (tev::savePreset (source, dir / "Big Room.tevpreset").failed);
+    Processor target (32);
+    target.setCurrentProgram (2);
+    ASSERT_FALSE (tev::loadPreset (target, dir / "Big Room.tevpreset").failed);
+    EXPECT_EQ (target.presetSession.choice().name, "Big Room");
+    EXPECT_EQ (target.presetSession.choice().program, -1);
+    EXPECT_FALSE (target.presetSession.modified (target.currentSetting()));
+    // A refused file leaves the choice as it was.
+    writeBytes (dir / "junk.tevpreset", juce::MemoryBlock ("junk", 4));
+    EXPECT_TRUE (tev::loadPreset (target, dir / "junk.tevpreset").failed);
+    EXPECT_EQ (target.presetSession.choice().name, "Big Room");
+}
+
+// The preset bar's list of a folder: this product's presets by name; broken, foreign, oversized
+// and special files counted, not listed; subfolders and other extensions not looked at.
+TEST_F (FileActions, UserPresetListShowsWhatItCanOfAnyFolder)
+{
+    Processor plate (32), reverb (31);
+    scramble (plate, 2);
+    ASSERT_FALSE (tev::savePreset (plate, dir / "b warm.tevpreset").failed);
+    ASSERT_FALSE (tev::savePreset (plate, dir / "A bright.tevpreset").failed);
+    ASSERT_FALSE (tev::savePreset (reverb, dir / "hall.tevpreset").failed);
+    writeBytes (dir / "broken.tevpreset", juce::MemoryBlock ("\x56\x43\x32\x21\xff\xff\xff\x7f<TevState", 17));
+    writeBytes (dir / "empty.tevpreset", {});
+    juce::MemoryBlock huge;
+    huge.setSize ((size_t) tev::UserPresetList::kMaxFileBytes + 1, true);
+    writeBytes (dir / "huge.tevpreset", huge);
+    ASSERT_FALSE (tev::savePreset (plate, dir / "notes.txt").failed);  // saved as notes.tevpreset
+    (dir / "notes.txt").replaceWithText ("not a preset");
+    ASSERT_TRUE ((dir / "folder.tevpreset").createDirectory());
+    ASSERT_FALSE (tev::savePreset (plate, (dir / "folder.tevpreset").getChildFile ("inside.tevpreset")).failed);
+    ASSERT_EQ (mkfifo ((dir / "pipe.tevpreset").getFullPathName().toRawUTF8(), 0600), 0);
+
+    const auto list = tev::listUserPresets (32, dir.get());
+    EXPECT_TRUE (list.folderReadable);
+    std::vector<juce::String> names;
+    for (const auto& f : list.files)
+        names.push_back (f.getFileName());
+    EXPECT_EQ (names, (std::vector<juce::String> { "A bright.tevpreset", "b warm.tevpreset", "notes.tevpreset" }));
+    EXPECT_EQ (list.skipped, 5);  // hall (31), broken, empty, huge, pipe
+    EXPECT_FALSE (list.truncated);
+    EXPECT_EQ (tev::listUserPresets (31, dir.get()).files.size(), 1u);
+
+    for (const auto& missing : { dir / "no such folder", dir / "notes.txt", juce::File() })
+    {
+        const auto none = tev::listUserPresets (32, missing);
+        EXPECT_FALSE (none.folderReadable) << missing.getFullPathName();
+        EXPECT_TRUE (none.files.empty());
+    }
+}
+
+TEST_F (FileActions, UserPresetListReadsABoundedNumberOfFiles)
+{
+    Processor plate (32);
+    juce::MemoryBlock blob = stateOf (plate);
+    for (int i = 0; i < tev::UserPresetList::kMaxListed + 10; ++i)
+        writeBytes (dir / (juce::String (i).paddedLeft ('0', 4) + ".tevpreset"), blob);
+    const auto list = tev::listUserPresets (32, dir.get());
+    EXPECT_EQ ((int) list.files.size(), tev::UserPresetList::kMaxListed);
+    EXPECT_TRUE (list.truncated);
+    EXPECT_EQ (list.files.front().getFileName(), "0000.tevpreset");
+}
+
+TEST_F (FileActions, UserPresetListOfAnUnreadableFolderIsEmpty)
+{
+    Processor plate (32);
+    ASSERT_TRUE ((dir / "locked").createDirectory());
+    ASSERT_FALSE (tev::savePreset (plate, (dir / "locked").getChildFile ("x.tevpreset")).failed);
+    chmod ((dir / "locked").getFullPathName().toRawUTF8(), 0);
+    const bool enforced = ! (dir / "locked").hasReadAccess();
+    const auto list = tev::listUserPresets (32, dir / "locked");
+    chmod ((dir / "locked").getFullPathName().toRawUTF8(), 0700);
+    if (! enforced)
+        GTEST_SKIP() << "running as root: a folder without permissions stays readable";
+    EXPECT_FALSE (list.folderReadable);
+    EXPECT_TRUE (list.files.empty());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Importing impulse responses
 

@@ -120,6 +120,12 @@ void resolvePreset (Options& o, const std::optional<std::string>& text)
         o.preset = file;
         return;
     }
+    // Program 0 has a name too, as the host's menus show it.
+    if (juce::String (*text).equalsIgnoreCase ("Default"))
+    {
+        o.program = 0;
+        return;
+    }
     const int index = tev::findFactoryPreset (o.productId, text->c_str());
     if (index >= 0)
     {
