@@ -18,7 +18,7 @@ bool isEqualiser (int id)
     return id >= 11 && id <= 18;
 }
 
-// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 4 s.
+// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 3 s, one pass of the loop.
 struct LoopFigures
 {
     double meanReduction, maxReduction, outputRmsDb, inputRmsDb;
@@ -26,7 +26,7 @@ struct LoopFigures
 
 LoopFigures loopFigures (int id, const char* preset)
 {
-    const long from = framesOf (1.0), to = framesOf (4.0);
+    const long from = framesOf (1.0), to = framesOf (3.0);
     const Stereo out = render (id, settingOf (id, preset), to, drumLoopFrame);
     std::vector<float> input (static_cast<std::size_t> (to)), right (static_cast<std::size_t> (to));
     for (long n = 0; n < to; ++n)
@@ -53,7 +53,7 @@ TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
     {
         int id;
         const char* preset;
-        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 4 s
+        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 3 s, one pass of the loop
         double maxLow, maxHigh;   // largest gain reduction (dB)
     };
     const Case cases[] = {
@@ -114,7 +114,7 @@ TEST (DynamicsPresets, LimiterPresetsHoldTheirCeilings)
         { "Loud Master", -0.5, 5.5 }, { "Drum Peak Shave", -4.0, 1.5 }, { "Podcast -3 dB", -3.0, 2.0 },
         { "Fast Clip Edge", -6.0, 3.5 },
     };
-    const long to = framesOf (4.0), from = framesOf (1.0);
+    const long to = framesOf (3.0), from = framesOf (1.0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::string (c.preset));
