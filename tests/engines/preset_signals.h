@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -257,11 +259,43 @@ inline double differenceDb (const Stereo& a, const Stereo& b, long from, long to
 
 // How far a preset's render of the noise and sine is from the defaults' render: the larger of
 // the relative differences in the loud part and in the quiet part (dB).
-inline double renderChangeDb (int productId, const Setting& preset)
+inline Stereo noiseSineRender (int productId, const Setting& setting)
 {
-    const long frames = framesOf (1.0), step = framesOf (0.6);
-    const Stereo base = render (productId, defaultsOf (productId), frames, noiseSineFrame);
-    const Stereo other = render (productId, preset, frames, noiseSineFrame);
-    return std::max (differenceDb (base, other, 0, step), differenceDb (base, other, step, frames));
+    return render (productId, setting, framesOf (1.0), noiseSineFrame);
+}
+
+inline double renderChangeDb (const Stereo& defaults, const Stereo& preset)
+{
+    const long frames = static_cast<long> (defaults.left.size()), step = framesOf (0.6);
+    return std::max (differenceDb (defaults, preset, 0, step), differenceDb (defaults, preset, step, frames));
+}
+
+// A model's preset list as the factory data promises it: at least `minimumCount` presets,
+// names unique within the model (ignoring case, as the lookup does) and found again by name,
+// a one-line purpose, only the model's ids with values inside their ranges, and a render of
+// the noise and sine that differs from the defaults' by at least 1 % in one of its parts.
+inline void expectValidPresets (int productId, int minimumCount)
+{
+    SCOPED_TRACE (productId);
+    const auto list = tev::factoryPresets (productId);
+    EXPECT_GE (list.count, minimumCount);
+    const tev::ModelDescriptor d = tev::describeModel (productId);
+    const Stereo defaults = noiseSineRender (productId, defaultsOf (productId));
+    std::set<std::string> names;
+    for (int i = 0; i < list.count; ++i)
+    {
+        const tev::FactoryPreset& preset = list.presets[i];
+        SCOPED_TRACE (preset.name);
+        std::string lower (preset.name);
+        for (char& c : lower)
+            c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
+        EXPECT_TRUE (names.insert (lower).second) << "name used twice";
+        EXPECT_EQ (tev::findFactoryPreset (productId, preset.name), i);
+        EXPECT_GT (std::string (preset.purpose).size(), 10u);
+        EXPECT_GE (tev::presetValueCount (preset), 1);
+        Setting s;
+        EXPECT_TRUE (tev::presetSlotValues (d, preset, s.values)) << "an unknown id or a value outside its range";
+        EXPECT_GT (renderChangeDb (defaults, noiseSineRender (productId, s)), -40.0);
+    }
 }
 } // namespace presettest

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <set>
 #include <string>
 
 using namespace presettest;
@@ -20,15 +18,7 @@ bool isEqualiser (int id)
     return id >= 11 && id <= 18;
 }
 
-std::string lowerCase (const char* text)
-{
-    std::string s (text);
-    for (char& c : s)
-        c = static_cast<char> (std::tolower (static_cast<unsigned char> (c)));
-    return s;
-}
-
-// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 4 s.
+// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 3 s, one pass of the loop.
 struct LoopFigures
 {
     double meanReduction, maxReduction, outputRmsDb, inputRmsDb;
@@ -36,7 +26,7 @@ struct LoopFigures
 
 LoopFigures loopFigures (int id, const char* preset)
 {
-    const long from = framesOf (1.0), to = framesOf (4.0);
+    const long from = framesOf (1.0), to = framesOf (3.0);
     const Stereo out = render (id, settingOf (id, preset), to, drumLoopFrame);
     std::vector<float> input (static_cast<std::size_t> (to)), right (static_cast<std::size_t> (to));
     for (long n = 0; n < to; ++n)
@@ -54,31 +44,7 @@ double reductionAt (const Stereo& out, double seconds)
 TEST (DynamicsPresets, EveryModelHasNamedValidPresetsThatChangeItsSound)
 {
     for (int id = 2; id <= 20; ++id)
-    {
-        SCOPED_TRACE (id);
-        const auto list = tev::factoryPresets (id);
-        EXPECT_GE (list.count, isEqualiser (id) ? 8 : 6);
-        const tev::ModelDescriptor d = tev::describeModel (id);
-        std::set<std::string> names;
-        for (int i = 0; i < list.count; ++i)
-        {
-            const tev::FactoryPreset& preset = list.presets[i];
-            SCOPED_TRACE (preset.name);
-            EXPECT_TRUE (names.insert (lowerCase (preset.name)).second) << "name used twice";
-            EXPECT_GT (std::string (preset.purpose).size(), 10u);
-            EXPECT_GE (tev::presetValueCount (preset), 1);
-            float slots[tev::kMaxParameters];
-            EXPECT_TRUE (tev::presetSlotValues (d, preset, slots)) << "an unknown id or a value outside its range";
-            EXPECT_EQ (tev::findFactoryPreset (id, preset.name), i);
-
-            // Audibly different from the defaults: at least 1 % of the signal in one of the
-            // two parts of the noise and sine.
-            Setting s;
-            for (int k = 0; k < tev::kMaxParameters; ++k)
-                s.values[k] = slots[k];
-            EXPECT_GT (renderChangeDb (id, s), -40.0);
-        }
-    }
+        expectValidPresets (id, isEqualiser (id) ? 8 : 6);
 }
 
 TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
@@ -87,7 +53,7 @@ TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
     {
         int id;
         const char* preset;
-        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 4 s
+        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 3 s, one pass of the loop
         double maxLow, maxHigh;   // largest gain reduction (dB)
     };
     const Case cases[] = {
@@ -148,7 +114,7 @@ TEST (DynamicsPresets, LimiterPresetsHoldTheirCeilings)
         { "Loud Master", -0.5, 5.5 }, { "Drum Peak Shave", -4.0, 1.5 }, { "Podcast -3 dB", -3.0, 2.0 },
         { "Fast Clip Edge", -6.0, 3.5 },
     };
-    const long to = framesOf (4.0), from = framesOf (1.0);
+    const long to = framesOf (3.0), from = framesOf (1.0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::string (c.preset));
