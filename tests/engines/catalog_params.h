@@ -1,8 +1,9 @@
 #pragma once
-// Parameter arrays of any model, by the catalog: defaults, a slot by its id, and defaults with
-// some parameters set by id. Shared by the family tests.
+// Parameter arrays of any model, by the catalog: defaults, a slot by its id, defaults with some
+// parameters set by id, and a factory preset by name. Shared by the family tests.
 
 #include "catalog/catalog.h"
+#include "catalog/factory_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,24 @@ inline Params paramsOf (int productId, std::initializer_list<std::pair<const cha
     Params p = defaultsOf (productId);
     for (const auto& s : settings)
         p[slotOf (productId, s.first)] = s.second;
+    return p;
+}
+
+// A factory preset's full setting, by name; fails the test (and gives the defaults) when the
+// model has no preset of that name or the preset does not fit the model.
+inline Params presetOf (int productId, const char* name)
+{
+    Params p = defaultsOf (productId);
+    const int index = tev::findFactoryPreset (productId, name);
+    if (index < 0)
+    {
+        ADD_FAILURE() << "model " << productId << " has no preset \"" << name << "\"";
+        return p;
+    }
+    float slots[tev::kMaxParameters];
+    EXPECT_TRUE (tev::presetSlotValues (tev::describeModel (productId), tev::factoryPresets (productId).presets[index], slots));
+    for (int k = 0; k < tev::kMaxParameters; ++k)
+        p[static_cast<std::size_t> (k)] = slots[k];
     return p;
 }
 } // namespace catalogtest

@@ -4,6 +4,7 @@ tev_add_test(instrument_tests
     engines/instrument/frame_test.cpp
     engines/instrument/models_test.cpp
     engines/instrument/reference_test.cpp
+    engines/instrument/presets_test.cpp
 )
 target_link_libraries(instrument_tests PRIVATE tev_dsp)
 

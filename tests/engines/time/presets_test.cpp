@@ -2,13 +2,12 @@
 // reverb decay times from the energy decay of an impulse response, echo times from the first
 // echo, and the level, image and frequency figures of the modulation effects.
 
-#include "catalog/factory_presets.h"
 #include "family_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -18,22 +17,7 @@ namespace
 {
 constexpr double kRate = 48000.0;
 
-// A factory preset's full setting; fails the test when the model has no preset of that name.
-Params presetOf (int productId, const char* name)
-{
-    const int index = tev::findFactoryPreset (productId, name);
-    Params p = defaultsOf (productId);
-    if (index < 0)
-    {
-        ADD_FAILURE() << "model " << productId << " has no preset \"" << name << "\"";
-        return p;
-    }
-    float slots[tev::kMaxParameters];
-    EXPECT_TRUE (tev::presetSlotValues (descriptorOf (productId), tev::factoryPresets (productId).presets[index], slots));
-    for (int k = 0; k < tev::kMaxParameters; ++k)
-        p[static_cast<std::size_t> (k)] = slots[k];
-    return p;
-}
+using catalogtest::presetOf;
 
 // The preset with its wet path alone: mix is the last slot of every time model.
 Params wetOf (int productId, const char* name)
