@@ -6,7 +6,7 @@
 #include "engines/colour/colour_shaping.h"
 #include "engines/dsp/dc_blocker.h"
 #include "engines/dsp/delay_line.h"
-#include "engines/dsp/stereo_fir.h"
+#include "engines/dsp/partitioned_convolution.h"
 #include "engines/dsp/xorshift_noise.h"
 
 #include <array>
@@ -153,6 +153,6 @@ private:
 
     std::vector<float> impulse;  // the installed response, else the procedural cabinet
     bool impulseInstalled = false;
-    StereoFir convolution;
+    PartitionedConvolution convolution;
 };
 } // namespace tevsuite
