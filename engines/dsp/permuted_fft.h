@@ -42,25 +42,13 @@ public:
     void forward (float* re, float* im) const noexcept
     {
         for (int h = n / 2; h >= 4; h /= 2)
-        {
-            const float* c = cosines.data() + h - 1;
-            const float* s = sines.data() + h - 1;
-            for (int start = 0; start < n; start += 2 * h)
-                for (int k = 0; k < h; k += 4)
-                {
-                    float* ar = re + start + k;
-                    float* ai = im + start + k;
-                    float* br = ar + h;
-                    float* bi = ai + h;
-                    const Float4 xr = load4 (ar), xi = load4 (ai), yr = load4 (br), yi = load4 (bi);
-                    const Float4 wc = load4 (c + k), ws = load4 (s + k);
-                    const Float4 dr = xr - yr, di = xi - yi;
-                    store4 (ar, xr + yr);
-                    store4 (ai, xi + yi);
-                    store4 (br, dr * wc + di * ws);
-                    store4 (bi, di * wc - dr * ws);
-                }
-        }
+            stage (h, re, im, [] (Float4& xr, Float4& xi, Float4& yr, Float4& yi, Float4 wc, Float4 ws) {
+                const Float4 dr = xr - yr, di = xi - yi;
+                xr += yr;
+                xi += yi;
+                yr = dr * wc + di * ws;
+                yi = di * wc - dr * ws;
+            });
         // Half lengths 2 and 1 on each group of four: twiddles 1 and -i, then 1.
         for (int g = 0; g + 3 < n; g += 4)
         {
@@ -103,28 +91,37 @@ public:
             i[3] = i1 - i3;
         }
         for (int h = 4; h < n; h *= 2)
-        {
-            const float* c = cosines.data() + h - 1;
-            const float* s = sines.data() + h - 1;
-            for (int start = 0; start < n; start += 2 * h)
-                for (int k = 0; k < h; k += 4)
-                {
-                    float* ar = re + start + k;
-                    float* ai = im + start + k;
-                    float* br = ar + h;
-                    float* bi = ai + h;
-                    const Float4 xr = load4 (ar), xi = load4 (ai), yr = load4 (br), yi = load4 (bi);
-                    const Float4 wc = load4 (c + k), ws = load4 (s + k);
-                    const Float4 tr = yr * wc - yi * ws, ti = yi * wc + yr * ws;
-                    store4 (br, xr - tr);
-                    store4 (bi, xi - ti);
-                    store4 (ar, xr + tr);
-                    store4 (ai, xi + ti);
-                }
-        }
+            stage (h, re, im, [] (Float4& xr, Float4& xi, Float4& yr, Float4& yi, Float4 wc, Float4 ws) {
+                const Float4 tr = yr * wc - yi * ws, ti = yi * wc + yr * ws;
+                yr = xr - tr;
+                yi = xi - ti;
+                xr += tr;
+                xi += ti;
+            });
     }
 
 private:
+    // The butterflies of half length h (a multiple of 4), four at a time: butterfly (xr, xi, yr,
+    // yi, cos, sin) updates the two points of each in place.
+    template <typename Butterfly>
+    void stage (int h, float* re, float* im, Butterfly butterfly) const noexcept
+    {
+        const float* c = cosines.data() + h - 1;
+        const float* s = sines.data() + h - 1;
+        for (int start = 0; start < n; start += 2 * h)
+            for (int k = 0; k < h; k += 4)
+            {
+                float* ar = re + start + k;
+                float* ai = im + start + k;
+                Float4 xr = load4 (ar), xi = load4 (ai), yr = load4 (ar + h), yi = load4 (ai + h);
+                butterfly (xr, xi, yr, yi, load4 (c + k), load4 (s + k));
+                store4 (ar, xr);
+                store4 (ai, xi);
+                store4 (ar + h, yr);
+                store4 (ai + h, yi);
+            }
+    }
+
     static void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
     // The one butterfly of a size-2 transform, the same in both directions.
