@@ -140,7 +140,7 @@ public:
 
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) override
     {
-        if constexpr (isTime)
+        if constexpr (isTime || isColour)
             return engine.processRun (left, right, frames, parameters, parameterStride);
         else
             return false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tevsuite
 {
@@ -21,6 +22,9 @@ int latencyFor (int id, double fs)
         return static_cast<int> (0.03 * fs);
     return 0;
 }
+
+// The largest input a run takes stage by stage (the block loop passes at most +80 dBFS).
+constexpr float kRunInputBound = 1.0e4f;
 
 float sanitised (float x) noexcept
 {
@@ -129,7 +133,7 @@ void ColourEngine::setImpulseResponse (const std::vector<float>& response)
     convolution.setTaps (impulse.data(), static_cast<int> (impulse.size()));
 }
 
-void ColourEngine::processFrame (float& left, float& right, const float* values) noexcept
+std::array<float, 8> ColourEngine::clampedParameters (const float* values) const noexcept
 {
     // The block loop hands raw automation over unclamped: a host's 1e30 in the mix or a NaN in
     // a cut-off would otherwise blow the output up or leave a state NaN for good. Values inside
@@ -141,6 +145,30 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
         const float v = values[n];
         p[k] = std::isfinite (v) ? std::clamp (v, minimums[k], maximums[k]) : defaults[k];
     }
+    return p;
+}
+
+bool ColourEngine::runsFrames (int productId) noexcept
+{
+    return (productId >= 21 && productId <= 29) || productId == 52 || productId == 53 || productId == 54;
+}
+
+void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
+{
+    switch (id)
+    {
+        case 21:
+        case 23: tapeRun (p, f); break;
+        case 52:
+        case 54: preampRun (p, f); break;
+        case 53: cabinetRun (p, f); break;
+        default: saturationRun (p, f); break; // 22, 24 to 29
+    }
+}
+
+void ColourEngine::processFrame (float& left, float& right, const float* values) noexcept
+{
+    const std::array<float, 8> p = clampedParameters (values);
 
     const float x[2] = { sanitised (left), sanitised (right) };
     if (! prepared) [[unlikely]]
@@ -157,26 +185,20 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
     if (time > 1000.0)
         time -= 1000.0;
 
-    switch (id)
+    if (runsFrames (id))
     {
-        case 21:
-        case 23: tapeFrame (p.data(), x, dry, wet); break;
-        case 22:
-        case 24:
-        case 25:
-        case 26:
-        case 27:
-        case 28:
-        case 29: saturationFrame (p.data(), x, wet); break;
-        case 30: degradationFrame (p.data(), x, wet); break;
-        case 49: vocalFrame (p.data(), x, wet); break;
-        case 50:
-        case 51: pitchFrame (p.data(), x, dry, wet); break;
-        case 52:
-        case 54: preampFrame (p.data(), x, wet); break;
-        case 53: cabinetFrame (p.data(), x, wet); break;
-        default: break;
+        const double now = time;
+        modelRun (p.data(), Frames { 1, { &x[0], &x[1] }, { &dry[0], &dry[1] }, { &wet[0], &wet[1] }, &now });
     }
+    else
+        switch (id)
+        {
+            case 30: degradationFrame (p.data(), x, wet); break;
+            case 49: vocalFrame (p.data(), x, wet); break;
+            case 50:
+            case 51: pitchFrame (p.data(), x, dry, wet); break;
+            default: break;
+        }
 
     // A response handed over with NaN or huge taps can make the wet pair non-finite: start again
     // from silence rather than carry inf or NaN in the filter states into every later frame.
@@ -193,5 +215,67 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
     const float outR = dry[1] + (wet[1] * g - dry[1]) * m;
     left = std::isfinite (outL) ? outL : 0.0f;
     right = std::isfinite (outR) ? outR : 0.0f;
+}
+
+bool ColourEngine::processRun (float* left, float* right, int frames, const float* values, int stride) noexcept
+{
+    if (! runsFrames (id))
+        return false;
+    for (int start = 0; start < frames;)
+    {
+        const int count = std::min (kRunFrames, frames - start);
+        const float* rows = values + static_cast<std::ptrdiff_t> (start) * stride;
+        // Rows that all hold the same values (bitwise) count as one.
+        bool held = prepared;
+        const std::size_t bytes = static_cast<std::size_t> (parameters) * sizeof (float);
+        for (int j = 1; j < count && held && stride != 0; ++j)
+            held = std::memcmp (rows + static_cast<std::ptrdiff_t> (j) * stride, rows, bytes) == 0;
+        // Input beyond this bound could overflow a state; such a run goes frame by frame, where
+        // every frame's overflow is caught as it happens.
+        for (int j = 0; j < count && held; ++j)
+            held = std::fabs (left[start + j]) <= kRunInputBound && std::fabs (right[start + j]) <= kRunInputBound;
+        if (held)
+            renderRun (left + start, right + start, count, rows);
+        else
+            for (int j = 0; j < count; ++j)
+                processFrame (left[start + j], right[start + j], rows + static_cast<std::ptrdiff_t> (j) * stride);
+        start += count;
+    }
+    return true;
+}
+
+void ColourEngine::renderRun (float* left, float* right, int count, const float* values) noexcept
+{
+    const std::array<float, 8> p = clampedParameters (values);
+    float x[2][kRunFrames], dry[2][kRunFrames], wet[2][kRunFrames];
+    double times[kRunFrames];
+    for (int j = 0; j < count; ++j)
+    {
+        // Finite here: the caller bounds the input.
+        x[0][j] = dry[0][j] = wet[0][j] = left[j];
+        x[1][j] = dry[1][j] = wet[1][j] = right[j];
+        time += 1.0 / fs;
+        if (time > 1000.0)
+            time -= 1000.0;
+        times[j] = time;
+    }
+    modelRun (p.data(), Frames { count, { x[0], x[1] }, { dry[0], dry[1] }, { wet[0], wet[1] }, times });
+
+    const int n = std::max (parameters, 2);
+    const float g = colour::gainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
+    const float m = p[static_cast<std::size_t> (std::min (n - 1, 7))];
+    for (int j = 0; j < count; ++j)
+    {
+        float wetL = wet[0][j], wetR = wet[1][j];
+        if (! std::isfinite (wetL + wetR)) [[unlikely]]
+        {
+            resetModelStates();
+            wetL = wetR = 0.0f;
+        }
+        const float outL = dry[0][j] + (wetL * g - dry[0][j]) * m;
+        const float outR = dry[1][j] + (wetR * g - dry[1][j]) * m;
+        left[j] = std::isfinite (outL) ? outL : 0.0f;
+        right[j] = std::isfinite (outR) ? outR : 0.0f;
+    }
 }
 } // namespace tevsuite

@@ -6,7 +6,7 @@
 #include "engines/colour/colour_shaping.h"
 #include "engines/dsp/dc_blocker.h"
 #include "engines/dsp/delay_line.h"
-#include "engines/dsp/stereo_fir.h"
+#include "engines/dsp/partitioned_convolution.h"
 #include "engines/dsp/xorshift_noise.h"
 
 #include <array>
@@ -32,6 +32,13 @@ public:
     // come; a value outside is held at the range's end, a non-finite one counts as the default.
     // Not null.
     void processFrame (float& left, float& right, const float* parameters) noexcept;
+
+    // Renders `frames` frames in place, the same samples as that many processFrame calls; frame
+    // j's parameter values start at parameters + j * parameterStride (stride 0: the same values
+    // for every frame). The tape, saturation, preamp and cabinet models work a run stage by stage
+    // over every frame of it where its parameters hold; the other models have no such path: they
+    // return false and touch nothing.
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     int latencySamples() const noexcept { return latency; }
 
@@ -64,15 +71,39 @@ private:
         DelayLine tape, pitch, reflections;
     };
 
-    // One model's frame: x holds the sanitised input, dry the dry pair (models with a
-    // latency replace it by the delayed input); wet receives the wet pair.
-    void tapeFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
-    void saturationFrame (const float* p, const float x[2], float wet[2]) noexcept;
+    // Longest run a model works stage by stage (its stack buffers).
+    static constexpr int kRunFrames = colour::OversampledShaper::kRunFrames;
+
+    // The frames of one run handed to a model, per channel: the sanitised input x, the dry pair
+    // (models with a latency replace it by the delayed input) and the wet pair the model writes;
+    // time holds each frame's running time.
+    struct Frames
+    {
+        int count;
+        const float* x[2];
+        float* dry[2];
+        float* wet[2];
+        const double* time;
+    };
+
+    // Models with a run path: every frame of a run with the same parameters.
+    static bool runsFrames (int productId) noexcept;
+    void modelRun (const float* p, const Frames& f) noexcept;
+    void tapeRun (const float* p, const Frames& f) noexcept;
+    void saturationRun (const float* p, const Frames& f) noexcept;
+    void preampRun (const float* p, const Frames& f) noexcept;
+    void cabinetRun (const float* p, const Frames& f) noexcept;
+
+    // One frame of the other models: x holds the sanitised input, dry the dry pair (models with
+    // a latency replace it by the delayed input); wet receives the wet pair.
     void degradationFrame (const float* p, const float x[2], float wet[2]) noexcept;
     void vocalFrame (const float* p, const float x[2], float wet[2]) noexcept;
-    void preampFrame (const float* p, const float x[2], float wet[2]) noexcept;
-    void cabinetFrame (const float* p, const float x[2], float wet[2]) noexcept;
     void pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
+
+    // The values the models read: each held within its range, a non-finite one the default.
+    std::array<float, 8> clampedParameters (const float* values) const noexcept;
+    // `count` frames with parameters held (count at most kRunFrames), stage by stage.
+    void renderRun (float* left, float* right, int count, const float* values) noexcept;
 
     void analysePitch() noexcept;
     void buildProceduralCabinet();
@@ -122,6 +153,6 @@ private:
 
     std::vector<float> impulse;  // the installed response, else the procedural cabinet
     bool impulseInstalled = false;
-    StereoFir convolution;
+    PartitionedConvolution convolution;
 };
 } // namespace tevsuite

@@ -47,26 +47,46 @@ struct OversampledShaper
 
     void reset() noexcept { previousInput = first = second = 0.0f; }
 
-    // Both channels at once: the two curve evaluations are independent chains, written side
-    // by side so that they overlap.
+    // Both channels over `count` frames (at most kRunFrames), in place: frame j's inputs xa[j]
+    // and xb[j] become its outputs. The curve runs on every frame's four sub-steps first (they
+    // depend only on the inputs; curve (std::integral_constant<int, Id>, Float4) evaluates one
+    // model's curve), then the low-pass chains go frame by frame, the two channels side by side
+    // so that their chains overlap. One frame is the shaper's per-frame step.
+    static constexpr int kRunFrames = 128;
+
     template <typename Curve>
-    static void processPair (OversampledShaper& a, OversampledShaper& b, float& xa, float& xb, Curve curve) noexcept
+    static void processRun (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count, Curve curve) noexcept
     {
         const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
-        const Float4 shapedA = curve (a.previousInput + (xa - a.previousInput) * fractions);
-        const Float4 shapedB = curve (b.previousInput + (xb - b.previousInput) * fractions);
-        const float c = kCoefficient;
-        for (int i = 0; i < 4; ++i)
+        Float4 shapedA[kRunFrames], shapedB[kRunFrames];
+        float previousA = a.previousInput, previousB = b.previousInput;
+        for (int j = 0; j < count; ++j)
         {
-            lowPass (a.first, shapedA[i], c);
-            lowPass (b.first, shapedB[i], c);
-            lowPass (a.second, a.first, c);
-            lowPass (b.second, b.first, c);
+            shapedA[j] = curve (previousA + (xa[j] - previousA) * fractions);
+            shapedB[j] = curve (previousB + (xb[j] - previousB) * fractions);
+            previousA = xa[j];
+            previousB = xb[j];
         }
-        a.previousInput = xa;
-        b.previousInput = xb;
-        xa = a.second;
-        xb = b.second;
+        a.previousInput = previousA;
+        b.previousInput = previousB;
+        const float c = kCoefficient;
+        float firstA = a.first, firstB = b.first, secondA = a.second, secondB = b.second;
+        for (int j = 0; j < count; ++j)
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                lowPass (firstA, shapedA[j][i], c);
+                lowPass (firstB, shapedB[j][i], c);
+                lowPass (secondA, firstA, c);
+                lowPass (secondB, firstB, c);
+            }
+            xa[j] = secondA;
+            xb[j] = secondB;
+        }
+        a.first = firstA;
+        b.first = firstB;
+        a.second = secondA;
+        b.second = secondB;
     }
 };
 } // namespace tevsuite::colour

@@ -1,13 +1,14 @@
 #pragma once
 // The saturation curves of the colour models, each evaluated on the four sub-steps of the
-// oversampled shaper at once. Built once per frame from the parameters; the switch by id
-// inside the call predicts perfectly, as one engine runs one model.
+// oversampled shaper at once. Built from the parameters once per frame, or once per run of
+// frames that share them.
 
 #include "engines/colour/colour_shaping.h"
 #include "engines/dsp/vector_math.h"
 
 #include <cmath>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace tevsuite::colour
 {
@@ -91,33 +92,72 @@ struct ShaperCurve
 
     Float4 operator() (Float4 x) const noexcept
     {
+        Float4 y;
+        visit ([&] (auto model) { y = evaluate<decltype (model)::value> (x); });
+        return y;
+    }
+
+    // The curve of model Id (one that runs the shaper).
+    template <int Id>
+    Float4 evaluate (Float4 x) const noexcept
+    {
+        if constexpr (Id == 21 || Id == 24)
+            return (tanh4 (gain * x + a) - b) * inverseRoot;
+        else if constexpr (Id == 22)
+            return tanh4 (gain * x * a) * b;
+        else if constexpr (Id == 23)
+            return tanh4 (gain * x * a) * inverseRoot;
+        else if constexpr (Id == 26)
+            return atan4 (gain * x) * inverseRoot;
+        else if constexpr (Id == 27)
+        {
+            const Float4 e = gain * x;
+            const Float4 positive = 1.0f - exp4 (-e);
+            const Float4 negative = -a * (1.0f - exp4 (e * b));
+            return select (e >= 0.0f, positive, negative) * inverseRoot;
+        }
+        else if constexpr (Id == 28)
+            return (tanh4 (3.0f * tanh4 (gain * x + a)) - b) * 0.55f;
+        else if constexpr (Id == 29)
+        {
+            // Here a is the fold, b the symmetry and gain the offset.
+            Float4 c = a * (x + gain);
+            c = select (c < 0.0f, c * b, c);
+            return foldedSine4 (c);
+        }
+        else if constexpr (Id == 52)
+            return tanh4 ((tanh4 (2.0f * tanh4 (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
+        else // 25, 54
+            return tanh4 (gain * x) * inverseRoot;
+    }
+
+    // Calls body (std::integral_constant<int, Id> {}) for this curve's model, so that a loop
+    // over many frames runs one curve without a switch inside it.
+    template <typename Body>
+    void visit (Body&& body) const noexcept
+    {
         switch (id)
         {
-            case 21: return (tanh4 (gain * x + a) - b) * inverseRoot;
-            case 22: return tanh4 (gain * x * a) * b;
-            case 23: return tanh4 (gain * x * a) * inverseRoot;
-            case 24: return (tanh4 (gain * x + a) - b) * inverseRoot;
-            case 26: return atan4 (gain * x) * inverseRoot;
-            case 27:
-            {
-                const Float4 e = gain * x;
-                const Float4 positive = 1.0f - exp4 (-e);
-                const Float4 negative = -a * (1.0f - exp4 (e * b));
-                return select (e >= 0.0f, positive, negative) * inverseRoot;
-            }
-            case 28: return (tanh4 (3.0f * tanh4 (gain * x + a)) - b) * 0.55f;
-            case 29:
-            {
-                // Here a is the fold, b the symmetry and gain the offset.
-                Float4 c = a * (x + gain);
-                c = select (c < 0.0f, c * b, c);
-                return foldedSine4 (c);
-            }
-            case 52:
-                return tanh4 ((tanh4 (2.0f * tanh4 (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
-            default: // 25, 54
-                return tanh4 (gain * x) * inverseRoot;
+            case 21: body (std::integral_constant<int, 21> {}); break;
+            case 22: body (std::integral_constant<int, 22> {}); break;
+            case 23: body (std::integral_constant<int, 23> {}); break;
+            case 24: body (std::integral_constant<int, 24> {}); break;
+            case 26: body (std::integral_constant<int, 26> {}); break;
+            case 27: body (std::integral_constant<int, 27> {}); break;
+            case 28: body (std::integral_constant<int, 28> {}); break;
+            case 29: body (std::integral_constant<int, 29> {}); break;
+            case 52: body (std::integral_constant<int, 52> {}); break;
+            default: body (std::integral_constant<int, 25> {}); break; // 25, 54
         }
     }
 };
+
+// The oversampled shaper of both channels over a run of frames with one curve.
+inline void shapeRun (const ShaperCurve& curve, OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count) noexcept
+{
+    curve.visit ([&] (auto model) {
+        OversampledShaper::processRun (a, b, xa, xb, count,
+                                       [&curve] (Float4 v) { return curve.template evaluate<decltype (model)::value> (v); });
+    });
+}
 } // namespace tevsuite::colour

@@ -13,49 +13,55 @@ using colour::gainOf;
 using colour::kFlush;
 using colour::lowPass;
 
-void ColourEngine::tapeFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept
+void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
 {
     const bool umber = id == 21;
-    // 0.8 Hz wow and 7.3 Hz flutter; the running time wraps at 1000 s, a whole number of
-    // cycles of both.
-    const float m = std::sin (static_cast<float> (kTwoPi * time * 0.8))
-                    + 0.15f * std::sin (static_cast<float> (kTwoPi * time * 7.3));
     const double depth = umber ? static_cast<double> (p[3]) : (static_cast<double> (p[1]) + 0.3) * p[3];
     const double aligned = latency;
-    const double modulated = aligned + 0.001 * fs * depth * m;
 
     const auto curve = colour::ShaperCurve::of (id, p);
     const float toneCoefficient = umber ? coefficientOf (7000.0 + 250.0 * p[1], fs)
                                         : coefficientOf ((1.0 - 0.4 * p[1]) * p[4], fs);
     const float trim = gainOf (p[4]) - 1.0f;
 
-    float d[2];
-    for (int c = 0; c < 2; ++c)
+    float d[2][kRunFrames];
+    for (int j = 0; j < f.count; ++j)
     {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        // The line reads one sample behind its write index: a delay of d reads at d + 1.
-        ch.tape.write (x[c]);
-        dry[c] = ch.tape.read (aligned + 1.0);
-        d[c] = ch.tape.read (modulated + 1.0);
+        // 0.8 Hz wow and 7.3 Hz flutter; the running time wraps at 1000 s, a whole number of
+        // cycles of both.
+        const double time = f.time[j];
+        const float m = std::sin (static_cast<float> (kTwoPi * time * 0.8))
+                        + 0.15f * std::sin (static_cast<float> (kTwoPi * time * 7.3));
+        const double modulated = aligned + 0.001 * fs * depth * m;
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            // The line reads one sample behind its write index: a delay of d reads at d + 1.
+            ch.tape.write (f.x[c][j]);
+            f.dry[c][j] = ch.tape.read (aligned + 1.0);
+            d[c][j] = ch.tape.read (modulated + 1.0);
+        }
     }
-    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        const float low = lowPass (ch.post, d[c], toneCoefficient);
-        if (umber)
-            d[c] = low + trim * (d[c] - low);
-        else
-            d[c] = low + noise.next() * p[2] * 0.003f;
-        wet[c] = ch.dc.process (d[c], kFlush);
-    }
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            float v = d[c][j];
+            const float low = lowPass (ch.post, v, toneCoefficient);
+            if (umber)
+                v = low + trim * (v - low);
+            else
+                v = low + noise.next() * p[2] * 0.003f;
+            f.wet[c][j] = ch.dc.process (v, kFlush);
+        }
 }
 
-void ColourEngine::saturationFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
 {
     const auto curve = colour::ShaperCurve::of (id, p);
 
-    // Per model: the pre-emphasis or post-filter cut-offs and gains of this frame.
+    // Per model: the pre-emphasis or post-filter cut-offs and gains.
     float preCoefficient = 0.0f, postCoefficient = 0.0f, preGain = 0.0f, postGain = 0.0f, inputGain = 1.0f;
     switch (id)
     {
@@ -85,40 +91,44 @@ void ColourEngine::saturationFrame (const float* p, const float x[2], float wet[
     }
 
     // What enters the shaper: the input, or its pre-emphasised form.
-    float d[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        d[c] = x[c];
-        if (id == 25)
-            d[c] = x[c] + preGain * lowPass (ch.first, x[c], preCoefficient);
-        else if (id == 26)
+    float d[2][kRunFrames];
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
         {
-            const float k = x[c] * inputGain;
-            d[c] = k + preGain * (k - lowPass (ch.first, k, preCoefficient));
-        }
-    }
-    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        switch (id)
-        {
-            case 22:
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            const float x = f.x[c][j];
+            d[c][j] = x;
+            if (id == 25)
+                d[c][j] = x + preGain * lowPass (ch.first, x, preCoefficient);
+            else if (id == 26)
             {
-                const float bump = lowPass (ch.first, d[c], preCoefficient);
-                const float low = lowPass (ch.post, d[c], postCoefficient);
-                d[c] = d[c] + (d[c] - low) * postGain + preGain * bump;
-                break;
+                const float k = x * inputGain;
+                d[c][j] = k + preGain * (k - lowPass (ch.first, k, preCoefficient));
             }
-            case 24: d[c] = d[c] + postGain * (d[c] - lowPass (ch.post, d[c], postCoefficient)); break;
-            case 25:
-            case 27:
-            case 28: d[c] = lowPass (ch.post, d[c], postCoefficient); break;
-            default: break; // 26, 29
         }
-        wet[c] = ch.dc.process (d[c], kFlush);
-    }
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            float v = d[c][j];
+            switch (id)
+            {
+                case 22:
+                {
+                    const float bump = lowPass (ch.first, v, preCoefficient);
+                    const float low = lowPass (ch.post, v, postCoefficient);
+                    v = v + (v - low) * postGain + preGain * bump;
+                    break;
+                }
+                case 24: v = v + postGain * (v - lowPass (ch.post, v, postCoefficient)); break;
+                case 25:
+                case 27:
+                case 28: v = lowPass (ch.post, v, postCoefficient); break;
+                default: break; // 26, 29
+            }
+            f.wet[c][j] = ch.dc.process (v, kFlush);
+        }
 }
 
 void ColourEngine::degradationFrame (const float* p, const float x[2], float wet[2]) noexcept

@@ -40,7 +40,7 @@ void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) n
     }
 }
 
-void ColourEngine::preampFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
 {
     const bool kiln = id == 52;
     const auto curve = colour::ShaperCurve::of (id, p);
@@ -51,28 +51,37 @@ void ColourEngine::preampFrame (const float* p, const float x[2], float wet[2]) 
     const float highGain = gainOf (p[3]);
     const float presenceCoefficient = kiln ? coefficientOf (5000.0 * p[4] + 4500.0, fs) : 0.0f;
 
-    float d[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        const float low = lowPass (ch.first, x[c], lowCoefficient);
-        const float mid = lowPass (ch.second, x[c], midCoefficient);
-        d[c] = (x[c] - mid) * highGain + (mid - low) * midGain + low * lowGain;
-    }
-    colour::OversampledShaper::processPair (channels[0].shaper, channels[1].shaper, d[0], d[1], curve);
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        if (kiln)
-            d[c] = lowPass (ch.post, d[c], presenceCoefficient);
-        wet[c] = ch.dc.process (d[c], kFlush);
-    }
+    float d[2][kRunFrames];
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            const float x = f.x[c][j];
+            const float low = lowPass (ch.first, x, lowCoefficient);
+            const float mid = lowPass (ch.second, x, midCoefficient);
+            d[c][j] = (x - mid) * highGain + (mid - low) * midGain + low * lowGain;
+        }
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            float v = d[c][j];
+            if (kiln)
+                v = lowPass (ch.post, v, presenceCoefficient);
+            f.wet[c][j] = ch.dc.process (v, kFlush);
+        }
 }
 
-void ColourEngine::cabinetFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::cabinetRun (const float* p, const Frames& f) noexcept
 {
-    float s[2] = { x[0], x[1] };
-    convolution.process (s[0], s[1]);
+    float s[2][kRunFrames];
+    for (int j = 0; j < f.count; ++j)
+    {
+        s[0][j] = f.x[0][j];
+        s[1][j] = f.x[1][j];
+        convolution.process (s[0][j], s[1][j]);
+    }
 
     const float lowCut = coefficientOf (p[0], fs);
     const float highCut = coefficientOf (p[1], fs);
@@ -82,15 +91,16 @@ void ColourEngine::cabinetFrame (const float* p, const float x[2], float wet[2])
                                    static_cast<double> (0.031f * static_cast<float> (fs)) };
     const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
 
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        const float q = s[c] - lowPass (ch.first, s[c], lowCut);
-        const float k = lowPass (ch.post, q, highCut);
-        ch.reflections.write (k);
-        const float r1 = ch.reflections.read (firstDelay[c] + 1.0);
-        const float r2 = ch.reflections.read (secondDelay + 1.0);
-        wet[c] = k + room * (0.4f * r1 + 0.2f * r2);
-    }
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            const float q = s[c][j] - lowPass (ch.first, s[c][j], lowCut);
+            const float k = lowPass (ch.post, q, highCut);
+            ch.reflections.write (k);
+            const float r1 = ch.reflections.read (firstDelay[c] + 1.0);
+            const float r2 = ch.reflections.read (secondDelay + 1.0);
+            f.wet[c][j] = k + room * (0.4f * r1 + 0.2f * r2);
+        }
 }
 } // namespace tevsuite

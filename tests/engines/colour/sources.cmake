@@ -7,6 +7,7 @@ tev_add_test(colour_tests
     engines/colour/pitch_test.cpp
     engines/colour/colour_robustness_test.cpp
     engines/colour/colour_presets_test.cpp
+    engines/colour/colour_run_test.cpp
 )
 target_link_libraries(colour_tests PRIVATE tev_dsp)
 

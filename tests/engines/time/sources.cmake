@@ -1,6 +1,7 @@
 set(TEV_TIME_TEST_SOURCES
     engines/dsp/primitives_test.cpp
     engines/dsp/delay_run_test.cpp
+    engines/dsp/partitioned_convolution_test.cpp
     engines/time/time_engine_test.cpp
     engines/time/plate_test.cpp
     engines/time/plate_run_test.cpp
