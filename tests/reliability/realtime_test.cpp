@@ -230,8 +230,10 @@ TEST_P (RealtimeSafety, ProgramChangeWhileAudioRunsIsAParameterJump)
     for (auto* p : { &chosen, &byHand })
         p->prepareToPlay (48000.0, block);
     juce::AudioBuffer<float> a (2, block), b (2, block);
-    juce::MidiBuffer midi;
-    midi.ensureSize (256);
+    // One MIDI buffer each: the block loop consumes the events it is given.
+    juce::MidiBuffer midiA, midiB;
+    midiA.ensureSize (256);
+    midiB.ensureSize (256);
     juce::Random random (id);
     for (int program = 1; program <= chosen.getNumPrograms(); ++program)
     {
@@ -259,17 +261,21 @@ TEST_P (RealtimeSafety, ProgramChangeWhileAudioRunsIsAParameterJump)
                 }
             if (id >= 55 && round == 0)
             {
-                midi.clear();
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+                for (auto* midi : { &midiA, &midiB })
+                {
+                    midi->clear();
+                    midi->addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+                }
             }
             RealtimeCounts counts;
             {
                 RealtimeWatch watch;
-                chosen.processBlock (a, midi);
+                chosen.processBlock (a, midiA);
                 counts = watch.counts();
             }
-            byHand.processBlock (b, midi);
-            midi.clear();
+            byHand.processBlock (b, midiB);
+            midiA.clear();
+            midiB.clear();
             if (RealtimeWatch::isAvailable())
             {
                 EXPECT_TRUE (counts.clean()) << "product " << id << ": " << describe (counts);
