@@ -18,6 +18,23 @@ namespace
 {
 constexpr int kMinWidth = 990, kMaxWidth = 1650;
 
+constexpr const char* kHelp =
+    "tev-snapshot: draws the panel of a Tev product to a PNG picture, without a display.\n"
+    "\n"
+    "  tev-snapshot --product N --width W --out FILE.png [--signal]\n"
+    "\n"
+    "Options:\n"
+    "  --product N    product id (default 32); tev-render --list names them all\n"
+    "  --width W      picture width in pixels, 990 to 1650 (default 1100); the height follows\n"
+    "                 from the panel's proportions\n"
+    "  --out FILE     the PNG file to write (required); its folder must exist\n"
+    "  --signal       play half a second of a decaying tone (a note, for instruments) first,\n"
+    "                 so that the meters and the scope show a level\n"
+    "  --help         this text\n"
+    "  --version      the program's version\n"
+    "\n"
+    "Errors: one line on stderr, exit code 1 (2 for usage).\n";
+
 int fail (const juce::String& message, int code = 2)
 {
     std::fprintf (stderr, "tev-snapshot: %s\n", message.toRawUTF8());
@@ -79,6 +96,16 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg (argv[i]);
+        if (arg == "--help" || arg == "-h")
+        {
+            std::fputs (kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version")
+        {
+            std::printf ("tev-snapshot %s\n", TEV_VERSION);
+            return 0;
+        }
         if (arg == "--signal")
         {
             options.signal = true;
