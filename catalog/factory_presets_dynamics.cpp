@@ -161,7 +161,7 @@ const FactoryPreset prismTiers[] = {
       { { "low_x", 250.0f }, { "high_x", 4000.0f }, { "low_threshold", -26.0f }, { "mid_threshold", -24.0f }, { "high_threshold", -34.0f }, { "ratio", 3.0f }, { "makeup", 6.0f } } },
     { "Drum Bus Density", "Brings up the body of each band for a thicker kit",
       { { "low_x", 100.0f }, { "high_x", 6000.0f }, { "low_threshold", -30.0f }, { "mid_threshold", -30.0f }, { "high_threshold", -36.0f }, { "ratio", 4.0f }, { "makeup", 9.0f } } },
-    { "Broadcast Squeeze", "Dense, loud and even: every band pressed hard",
+    { "Heavy Squeeze", "Every band pressed hard for a dense, even sustain; the low band's slower attack keeps the kick's hit",
       { { "low_x", 200.0f }, { "high_x", 3000.0f }, { "low_threshold", -36.0f }, { "mid_threshold", -36.0f }, { "high_threshold", -40.0f }, { "ratio", 8.0f }, { "makeup", 10.0f } } },
     { "Cymbal Control", "Only the top band works: splashy cymbals and hats held back",
       { { "high_x", 6000.0f }, { "low_threshold", 0.0f }, { "mid_threshold", 0.0f }, { "high_threshold", -40.0f }, { "ratio", 4.0f } } },
@@ -370,21 +370,21 @@ const FactoryPreset juniperClimb[] = {
 // Morphing formant resonators: vowels 0 A, 1 E, 2 I, 3 O, 4 U.
 const FactoryPreset yarrowMouth[] = {
     { "Talking Wah", "Sweeps from 'ah' to 'oh' at a speaking pace",
-      { { "vowel", 1.5f }, { "rate", 1.5f }, { "depth", 1.5f }, { "resonance", 7.0f }, { "output", 6.0f } } },
+      { { "vowel", 1.5f }, { "rate", 1.5f }, { "depth", 1.5f }, { "resonance", 7.0f }, { "output", 12.0f } } },
     { "Slow Vowel Drift", "A slow drift through the vowels for pads",
-      { { "vowel", 2.0f }, { "rate", 0.15f }, { "depth", 1.8f }, { "resonance", 6.0f }, { "output", 6.0f } } },
+      { { "vowel", 2.0f }, { "rate", 0.15f }, { "depth", 1.8f }, { "resonance", 6.0f }, { "output", 11.0f } } },
     { "Static Ooh", "A fixed, unmoving 'oo' formant",
-      { { "vowel", 4.0f }, { "depth", 0.0f }, { "resonance", 8.0f }, { "output", 8.0f } } },
+      { { "vowel", 4.0f }, { "depth", 0.0f }, { "resonance", 8.0f }, { "output", 10.0f } } },
     { "Wobble Mouth", "Fast, deep vowel wobble for bass and leads",
-      { { "vowel", 3.0f }, { "rate", 5.0f }, { "depth", 1.0f }, { "resonance", 10.0f }, { "output", 9.0f } } },
+      { { "vowel", 3.0f }, { "rate", 5.0f }, { "depth", 1.0f }, { "resonance", 10.0f }, { "output", 12.5f } } },
     { "Robot Choir", "Very narrow, still formants, shifted down",
-      { { "vowel", 2.5f }, { "rate", 0.0f }, { "depth", 0.0f }, { "resonance", 15.0f }, { "shift", -5.0f }, { "output", 9.0f } } },
+      { { "vowel", 2.5f }, { "rate", 0.0f }, { "depth", 0.0f }, { "resonance", 15.0f }, { "shift", -5.0f }, { "output", 16.0f } } },
     { "Small Mouth", "Formants shifted up a fifth for a small, bright voice",
-      { { "vowel", 1.0f }, { "rate", 0.3f }, { "depth", 0.3f }, { "shift", 7.0f }, { "output", 6.0f } } },
+      { { "vowel", 1.0f }, { "rate", 0.3f }, { "depth", 0.3f }, { "shift", 7.0f }, { "output", 11.5f } } },
     { "Deep Throat", "Formants far down for a large, dark voice",
-      { { "vowel", 4.0f }, { "rate", 0.2f }, { "depth", 0.5f }, { "resonance", 6.0f }, { "shift", -10.0f }, { "output", 8.0f } } },
+      { { "vowel", 4.0f }, { "rate", 0.2f }, { "depth", 0.5f }, { "resonance", 6.0f }, { "shift", -10.0f }, { "output", 9.0f } } },
     { "Vocal Texture", "A light, moving formant colour blended with the dry sound",
-      { { "vowel", 0.5f }, { "rate", 0.8f }, { "depth", 0.6f }, { "resonance", 4.0f }, { "output", 3.0f }, { "mix", 35.0f } } },
+      { { "vowel", 0.5f }, { "rate", 0.8f }, { "depth", 0.6f }, { "resonance", 4.0f }, { "output", 5.0f }, { "mix", 35.0f } } },
 };
 } // namespace
 
