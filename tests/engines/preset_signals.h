@@ -300,8 +300,12 @@ inline void expectValidPresets (int productId, int minimumCount)
             const tev::PresetValue& v = preset.values[k];
             EXPECT_TRUE (moved.insert (v.id).second) << v.id << " named twice";
             for (int slot = 0; slot < d.parameterCount; ++slot)
+            {
                 if (std::string (v.id) == d.parameters[slot].id)
+                {
                     EXPECT_NE (v.value, d.parameters[slot].defaultValue) << v.id << " names its default";
+                }
+            }
         }
         Setting s;
         EXPECT_TRUE (tev::presetSlotValues (d, preset, s.values)) << "an unknown id or a value outside its range";
