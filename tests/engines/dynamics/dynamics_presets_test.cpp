@@ -18,7 +18,8 @@ bool isEqualiser (int id)
     return id >= 11 && id <= 18;
 }
 
-// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 3 s, one pass of the loop.
+// Mean and largest gain reduction and output level on the drum loop, read over one pass of
+// the loop, 1 s to 3 s.
 struct LoopFigures
 {
     double meanReduction, maxReduction, outputRmsDb, inputRmsDb;
@@ -53,7 +54,7 @@ TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
     {
         int id;
         const char* preset;
-        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 3 s, one pass of the loop
+        double meanLow, meanHigh; // mean gain reduction (dB) over one pass of the loop
         double maxLow, maxHigh;   // largest gain reduction (dB)
     };
     const Case cases[] = {
