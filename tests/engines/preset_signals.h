@@ -272,8 +272,9 @@ inline double renderChangeDb (const Stereo& defaults, const Stereo& preset)
 
 // A model's preset list as the factory data promises it: at least `minimumCount` presets,
 // names unique within the model (ignoring case, as the lookup does) and found again by name,
-// a one-line purpose, only the model's ids with values inside their ranges, and a render of
-// the noise and sine that differs from the defaults' by at least 1 % in one of its parts.
+// a one-line purpose, only the model's ids, each once, with values inside their ranges and
+// away from their defaults, and a render of the noise and sine that differs from the
+// defaults' by at least 1 % in one of its parts.
 inline void expectValidPresets (int productId, int minimumCount)
 {
     SCOPED_TRACE (productId);
@@ -293,6 +294,19 @@ inline void expectValidPresets (int productId, int minimumCount)
         EXPECT_EQ (tev::findFactoryPreset (productId, preset.name), i);
         EXPECT_GT (std::string (preset.purpose).size(), 10u);
         EXPECT_GE (tev::presetValueCount (preset), 1);
+        std::set<std::string> moved;
+        for (int k = 0; k < tev::presetValueCount (preset); ++k)
+        {
+            const tev::PresetValue& v = preset.values[k];
+            EXPECT_TRUE (moved.insert (v.id).second) << v.id << " named twice";
+            for (int slot = 0; slot < d.parameterCount; ++slot)
+            {
+                if (std::string (v.id) == d.parameters[slot].id)
+                {
+                    EXPECT_NE (v.value, d.parameters[slot].defaultValue) << v.id << " names its default";
+                }
+            }
+        }
         Setting s;
         EXPECT_TRUE (tev::presetSlotValues (d, preset, s.values)) << "an unknown id or a value outside its range";
         EXPECT_GT (renderChangeDb (defaults, noiseSineRender (productId, s)), -40.0);

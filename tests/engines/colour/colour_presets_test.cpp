@@ -53,9 +53,9 @@ TEST (ColourPresets, EveryModelHasNamedValidPresetsThatChangeItsSound)
 TEST (ColourPresets, DrivenPresetsComeOutAtTheDrumLoopsLevel)
 {
     // The output of every saturating, vocal, amplifier and cabinet preset is set so the drum
-    // loop leaves as loud as it came (RMS over 1 s to 3 s: one pass of the loop), so that choosing one compares tone
-    // rather than level. The radio speaker is the exception: its band is too narrow for the
-    // output's +12 dB.
+    // loop leaves as loud as it came (RMS over one pass of the loop, 1 s to 3 s), so that
+    // choosing one compares tone rather than level. The radio speaker is the exception: its
+    // band is too narrow for the output's +12 dB.
     const long from = framesOf (1.0), to = framesOf (3.0);
     std::vector<float> input (static_cast<std::size_t> (to)), right (static_cast<std::size_t> (to));
     for (long n = 0; n < to; ++n)

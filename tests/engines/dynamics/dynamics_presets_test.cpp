@@ -18,7 +18,8 @@ bool isEqualiser (int id)
     return id >= 11 && id <= 18;
 }
 
-// Mean and largest gain reduction and output level on the drum loop, read from 1 s to 3 s, one pass of the loop.
+// Mean and largest gain reduction and output level on the drum loop, read over one pass of
+// the loop, 1 s to 3 s.
 struct LoopFigures
 {
     double meanReduction, maxReduction, outputRmsDb, inputRmsDb;
@@ -53,7 +54,7 @@ TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
     {
         int id;
         const char* preset;
-        double meanLow, meanHigh; // mean gain reduction (dB) from 1 s to 3 s, one pass of the loop
+        double meanLow, meanHigh; // mean gain reduction (dB) over one pass of the loop
         double maxLow, maxHigh;   // largest gain reduction (dB)
     };
     const Case cases[] = {
@@ -69,7 +70,7 @@ TEST (DynamicsPresets, CompressorsReduceTheDrumLoopAsTheirNamesSay)
         { 5, "Subtle Weight", 4.0, 8.0, 8.0, 14.0 },
         { 5, "Drum Destroy", 28.0, 40.0, 36.0, 48.0 },
         { 10, "Master Polish", 1.5, 4.0, 5.0, 9.0 },
-        { 10, "Broadcast Squeeze", 13.0, 21.0, 18.0, 27.0 },
+        { 10, "Heavy Squeeze", 13.0, 21.0, 18.0, 27.0 },
         { 17, "Boomy Bass Control", 2.5, 5.5, 7.0, 8.0 }, // the 120 Hz bell, never beyond its 8 dB
     };
     for (const auto& c : cases)
@@ -260,6 +261,32 @@ TEST (DynamicsPresets, FilterPresetsShapeTheSpectrum)
     // Resonant Peak: the resonance stands above the passband.
     const Setting peak = settingOf (19, "Resonant Peak");
     EXPECT_GT (sineGainDb (19, peak, 1000.0) - sineGainDb (19, peak, 200.0), 8.0);
+    // The envelope moves the cut-off: Auto-Wah Funk opens for a loud 2 kHz tone and stays shut
+    // for a quiet one; Inverse Sweep closes for a loud 5 kHz tone and passes a quiet one.
+    const Setting wah = settingOf (19, "Auto-Wah Funk");
+    EXPECT_GT (sineGainDb (19, wah, 2000.0, 0.8f) - sineGainDb (19, wah, 2000.0, 0.01f), 30.0);
+    const Setting inverse = settingOf (19, "Inverse Sweep");
+    EXPECT_LT (sineGainDb (19, inverse, 5000.0, 0.8f) - sineGainDb (19, inverse, 5000.0, 0.01f), -25.0);
+
+    // The vowel presets come out near the level of a 110 Hz sawtooth, a little below it.
+    const long frames = framesOf (2.0);
+    auto saw = [] (long n, float& l, float& r) {
+        const double phase = std::fmod (110.0 * static_cast<double> (n) / kRate, 1.0);
+        l = r = static_cast<float> (0.3 * (2.0 * phase - 1.0));
+    };
+    std::vector<float> sawIn (static_cast<std::size_t> (frames)), unused (static_cast<std::size_t> (frames));
+    for (long n = 0; n < frames; ++n)
+        saw (n, sawIn[static_cast<std::size_t> (n)], unused[static_cast<std::size_t> (n)]);
+    const auto vowels = tev::factoryPresets (20);
+    for (int i = 0; i < vowels.count; ++i)
+    {
+        SCOPED_TRACE (vowels.presets[i].name);
+        const Stereo out = render (20, settingOf (20, vowels.presets[i].name), frames, saw);
+        const double level = rmsDb (out.left, framesOf (0.5), frames) - rmsDb (sawIn, framesOf (0.5), frames);
+        EXPECT_GE (level, -3.5);
+        EXPECT_LE (level, 0.5);
+    }
+
     // Static Ooh: the 'oo' formants (350, 650, 2400 Hz) pass, the 'ah' region between is low.
     const Setting ooh = settingOf (20, "Static Ooh");
     EXPECT_GT (sineGainDb (20, ooh, 350.0) - sineGainDb (20, ooh, 1200.0), 10.0);
