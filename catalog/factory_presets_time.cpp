@@ -209,21 +209,23 @@ const FactoryPreset nimbusChoir[] = {
       { { "feedback", 0.0f }, { "decay", 5.0f }, { "size", 1.4f }, { "damping", 7000.0f }, { "mix", 0.3f } } },
 };
 
+// A voice's pitch swings by 2 pi x rate x depth: Vibrato (5 Hz, 0.6 ms) by 1.9 %, about a third
+// of a semitone; String Ensemble by 1.4 %; Seasick by 7.9 %.
 const FactoryPreset hazelThrong[] = {
     { "Subtle Chorus", "Two slow voices: gentle movement that thickens without warble",
       { { "rate", 0.6f }, { "depth", 1.2f }, { "voices", 2.0f }, { "delay", 14.0f }, { "mix", 0.25f } } },
     { "Lush Ensemble", "Six slow, deep, wide voices for pads and clean guitars",
       { { "rate", 0.25f }, { "depth", 4.5f }, { "voices", 6.0f }, { "width", 1.8f }, { "delay", 22.0f }, { "mix", 0.5f } } },
     { "String Ensemble", "Six fast, shallow voices: the shimmer of a string machine",
-      { { "rate", 5.5f }, { "depth", 0.8f }, { "voices", 6.0f }, { "width", 1.4f }, { "delay", 12.0f }, { "mix", 0.5f } } },
+      { { "rate", 5.5f }, { "depth", 0.4f }, { "voices", 6.0f }, { "width", 1.4f }, { "delay", 12.0f }, { "mix", 0.5f } } },
     { "Vibrato", "One fully wet voice swinging the pitch, as a vibrato pedal does",
-      { { "rate", 5.0f }, { "depth", 1.5f }, { "voices", 1.0f }, { "delay", 12.0f }, { "mix", 1.0f } } },
+      { { "rate", 5.0f }, { "depth", 0.6f }, { "voices", 1.0f }, { "delay", 12.0f }, { "mix", 1.0f } } },
     { "Slow Detune", "Four voices drifting very slowly for a wide, detuned bed",
       { { "rate", 0.08f }, { "depth", 6.0f }, { "voices", 4.0f }, { "width", 1.5f }, { "delay", 30.0f }, { "mix", 0.4f } } },
     { "Mono Chorus", "Three voices summed to the centre: chorus that stays mono-safe",
       { { "rate", 0.9f }, { "depth", 2.0f }, { "voices", 3.0f }, { "width", 0.0f }, { "delay", 16.0f }, { "mix", 0.4f } } },
     { "Seasick", "Deep, quick pitch swings for a deliberately unsteady, warped sound",
-      { { "rate", 2.5f }, { "depth", 9.0f }, { "voices", 3.0f }, { "delay", 25.0f }, { "mix", 0.5f } } },
+      { { "rate", 2.5f }, { "depth", 5.0f }, { "voices", 3.0f }, { "delay", 25.0f }, { "mix", 0.5f } } },
 };
 
 const FactoryPreset cometSweep[] = {

@@ -188,6 +188,32 @@ TEST (TimePresets, EchoTimesLandOnTheirTempo)
     }
 }
 
+TEST (TimePresets, PingPongAlternatesSides)
+{
+    // A left-only impulse at width 1: left at 250 and 750 ms, right at 500 and 1000 ms, each
+    // side silent while the other repeats.
+    Params p = wetOf (38, "Ping Pong 120");
+    p[slotOf (38, "width")] = 1.0f;
+    const Stereo out = impulseOf (38, kRate, p, static_cast<int> (1.1 * kRate), 1.0f, 0.0f);
+    auto near = [] (const std::vector<float>& x, double ms) {
+        const auto centre = static_cast<std::size_t> (ms * 48.0);
+        float peak = 0.0f;
+        for (std::size_t i = centre - 48; i <= centre + 48; ++i)
+            peak = std::max (peak, std::fabs (x[i]));
+        return peak;
+    };
+    for (double ms : { 250.0, 750.0 })
+    {
+        EXPECT_GT (near (out.left, ms), 0.02f) << ms;
+        EXPECT_EQ (near (out.right, ms), 0.0f) << ms;
+    }
+    for (double ms : { 500.0, 1000.0 })
+    {
+        EXPECT_GT (near (out.right, ms), 0.02f) << ms;
+        EXPECT_EQ (near (out.left, ms), 0.0f) << ms;
+    }
+}
+
 TEST (TimePresets, SixteenthCascadePlacesFourTapsOnTheGrid)
 {
     // No feedback, so the four taps alone: peaks at 125, 250, 375 and 500 ms, each quieter.
@@ -204,6 +230,44 @@ TEST (TimePresets, SixteenthCascadePlacesFourTapsOnTheGrid)
         EXPECT_LT (std::fabs (out.left[frame - 2]) + std::fabs (out.right[frame - 2]), 1e-6) << "tap " << tap;
         previous = height;
     }
+}
+
+TEST (TimePresets, RotorPresetsReachTheirSpeeds)
+{
+    // The rotor glides to 6.3 Hz (fast) or 0.75 Hz (slow) with the acceleration as its time
+    // constant: Slow Spin-Up's five seconds leave it at 1 - 1/e of the way after five seconds.
+    auto speedAfter = [] (const char* name, double seconds) {
+        tevsuite::TimeEngine engine (44);
+        engine.prepare (kRate);
+        const Params p = presetOf (44, name);
+        for (int n = 0; n < static_cast<int> (seconds * kRate); ++n)
+        {
+            float l = 0.0f, r = 0.0f;
+            engine.processFrame (l, r, p.data());
+        }
+        return engine.rotorSpeedHz();
+    };
+    EXPECT_NEAR (speedAfter ("Tremolo Fast", 5.0), 6.3 * (1.0 - std::exp (-5.0 / 0.8)), 0.001);
+    EXPECT_NEAR (speedAfter ("Chorale Slow", 10.0), 0.75 * (1.0 - std::exp (-10.0 / 1.5)), 0.001);
+    EXPECT_NEAR (speedAfter ("Slow Spin-Up", 5.0), 6.3 * (1.0 - std::exp (-1.0)), 0.001);
+}
+
+TEST (TimePresets, ThroughZeroFlangeCancelsAtTheCrossing)
+{
+    // Wet polarity -1 at mix 0.5: where the swept delay meets the delayed dry, a 200 Hz tone
+    // vanishes. Over one 0.15 Hz sweep the quietest 10 ms fall more than 40 dB below the tone.
+    const int frames = static_cast<int> (7.0 * kRate);
+    const auto tone = sineOf (frames, 200.0, kRate, 0.5f);
+    auto quietest = [&] (const char* name) {
+        const Stereo out = renderModel (42, kRate, presetOf (42, name), tone, tone);
+        double lowest = 1e9;
+        for (std::size_t i = 4800; i + 480 < out.left.size(); i += 120)
+            lowest = std::min (lowest, rms (out.left, i, i + 480));
+        return decibels (lowest / rms (tone, 0, tone.size()));
+    };
+    EXPECT_LT (quietest ("Through-Zero Tape"), -40.0);
+    // Without the crossing (the subtle flange stays 6.5 to 9.5 ms behind) the tone stays well up.
+    EXPECT_GT (quietest ("Subtle Flange"), -20.0);
 }
 
 TEST (TimePresets, TremoloAndPanPresetsSwingAsNamed)
