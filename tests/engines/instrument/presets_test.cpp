@@ -272,3 +272,30 @@ TEST (InstrumentPresets, PitchDropPresetsFallAsNamed)
     const auto kick = heldNote (62, presetOf (62, "Kick Bass"), 48, 0.5);
     EXPECT_NEAR (peakFrequency (kick, 9600, 19200, key, kRate, 0.05), key, 1.0);
 }
+
+TEST (InstrumentPresets, LeadGlidesAndBrassSwellAsNamed)
+{
+    // A legato step from C3 to C4: 0.1 s later the portamento lead (0.35 s glide) is still
+    // half an octave below the new key, the square lead (0.05 s) within a semitone of it.
+    auto distanceAfterLegato = [] (const char* name) {
+        const Parameters p = presetOf (56, name);
+        auto engine = makeEngine (56, kRate);
+        engine->noteOn (48, 0.8f);
+        render (*engine, p, static_cast<int> (0.3 * kRate));
+        engine->noteOn (60, 0.8f);
+        render (*engine, p, static_cast<int> (0.1 * kRate));
+        return 60.0 - engine->voice (0).pitch;
+    };
+    EXPECT_GT (distanceAfterLegato ("Portamento Lead"), 6.0);
+    EXPECT_LT (distanceAfterLegato ("Square Lead"), 2.0);
+
+    // Brass Stab: the filter envelope opens the stab at its peak (corner near 2.6 kHz at C3)
+    // and closes it at the sustain (near 600 Hz): the 8th harmonic against the fundamental.
+    // Detune is set aside so that the two oscillators' slow beat does not move the fundamental.
+    auto p = presetOf (55, "Brass Stab");
+    set (p, 55, "detune", 0.0f);
+    const auto x = heldNote (55, p, 48, 1.0);
+    const double peak = Window { x, 0.01, 0.04, midiFrequency (48) }.levelOf (8.0);
+    const double held = Window { x, 0.5, 0.9, midiFrequency (48) }.levelOf (8.0);
+    EXPECT_GT (peak, held + 6.0);
+}
