@@ -166,13 +166,13 @@ TEST (TimePresets, EchoTimesLandOnTheirTempo)
         { 36, "Slapback", 110.0, 110.0, 0.1 },
         { 36, "Dotted Eighth 120", 375.0, 375.0, 0.1 },
         { 36, "Quarter Note 120", 500.0, 500.0, 0.1 },
-        { 36, "Dub Delay", 428.6, 428.6, 0.5 },
+        { 36, "Dub Delay", 60000.0 / 140.0, 60000.0 / 140.0, 0.5 },
         { 37, "Eighth Note 120", 250.0, 250.0, 0.1 },
         { 37, "Analog Slap", 90.0, 90.0, 0.1 },
         { 38, "Polyrhythm 3:4", 300.0, 400.0, 0.05 },
         { 38, "Dotted and Quarter 100", 450.0, 600.0, 0.05 },
         { 39, "Sixteenth Cascade 120", 125.0, 125.0, 0.05 },
-        { 39, "Eighth Triplets 120", 166.7, 333.3, 0.05 }, // first tap left, second right
+        { 39, "Eighth Triplets 120", 60000.0 / 360.0, 60000.0 / 180.0, 0.05 }, // first tap left, second right
     };
     for (const auto& c : cases)
     {
