@@ -183,14 +183,15 @@ const FactoryPreset jasperLattice[] = {
 };
 
 // The shimmer path takes its share of every pass from the network's own recirculation, so the
-// more of the pitch-shifted signal a preset feeds back, the shorter its tail: 0.1 keeps a faint
-// halo on a tail of about 2.5 s, 0.3 makes the shifted voice almost as loud as the source with a
-// tail near 1 s.
+// more of the pitch-shifted signal a preset feeds back, the shorter its tail. Measured on a
+// chord of forty partials (200 to 880 Hz), the tail's octave band against its source band:
+// 0 (the plain network) -43 dB on a 4.5 s tail; 0.16 -35 dB on 2.8 s; 0.3 -19 dB on 1.5 s;
+// 0.8 -5 dB on 0.75 s.
 const FactoryPreset nimbusChoir[] = {
     { "Octave Shimmer", "A bright, blooming tail with a clear octave ringing above the note",
       { { "decay", 12.0f }, { "feedback", 0.3f }, { "damping", 9000.0f }, { "size", 1.6f }, { "width", 1.3f }, { "mix", 0.45f } } },
     { "Octave Halo", "A long tail with a faint octave sparkle above it",
-      { { "decay", 12.0f }, { "feedback", 0.12f }, { "damping", 10000.0f }, { "size", 1.8f } } },
+      { { "decay", 12.0f }, { "feedback", 0.16f }, { "damping", 10000.0f }, { "size", 1.8f } } },
     { "Fifth Shimmer", "A tail that rises by fifths for open, bright chords",
       { { "shift", 7.0f }, { "decay", 12.0f }, { "feedback", 0.3f }, { "damping", 8000.0f }, { "size", 1.3f }, { "mix", 0.4f } } },
     { "Fourth Choir", "A wide, choral tail rising in fourths",

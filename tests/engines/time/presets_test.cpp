@@ -137,20 +137,37 @@ TEST (TimePresets, ReverbsOrderByDecayWithinAModel)
     }
 }
 
-TEST (TimePresets, OctaveShimmerRingsAnOctaveAboveTheNote)
+TEST (TimePresets, ShimmerPresetsRingAnOctaveAboveTheSource)
 {
-    // A 500 Hz tone for half a second, then the tail from 0.6 to 1.1 s: the shimmer preset's
-    // octave stands within 20 dB of the note, the plain network's 40 dB or more below it.
+    // A chord of forty partials from 200 to 882 Hz for half a second, then the tail from 0.6
+    // to 1.1 s: the energy an octave above the chord's upper half (1020 to 1765 Hz, above
+    // every source partial) against the energy at the source partials. So many partials average
+    // out the network's comb, which lets single tones through the shifter very unevenly.
     const int frames = static_cast<int> (1.2 * kRate);
-    auto tone = sineOf (frames, 500.0, kRate, 0.5f);
-    std::fill (tone.begin() + static_cast<long> (0.5 * kRate), tone.end(), 0.0f);
-    auto octaveBelowNote = [&] (const char* name) {
-        const Stereo out = renderModel (40, kRate, wetOf (40, name), tone, tone);
+    std::vector<float> chord (static_cast<std::size_t> (frames), 0.0f);
+    for (int k = 0; k < 40; ++k)
+        for (int n = 0; n < static_cast<int> (0.5 * kRate); ++n)
+            chord[static_cast<std::size_t> (n)] += 0.05f * static_cast<float> (std::sin (2.0 * M_PI * (200.0 + 17.5 * k) * n / kRate + 0.7 * k * k));
+    auto octaveAgainstSource = [&] (const char* name) {
+        const Stereo out = renderModel (40, kRate, wetOf (40, name), chord, chord);
         const auto begin = static_cast<std::size_t> (0.6 * kRate), count = static_cast<std::size_t> (0.5 * kRate);
-        return powerDecibels (powerAt (out.left, begin, count, 1000.0, kRate) / powerAt (out.left, begin, count, 500.0, kRate));
+        double octave = 0.0, source = 0.0;
+        for (int k = 0; k < 40; ++k)
+        {
+            const double f = 200.0 + 17.5 * k;
+            source += powerAt (out.left, begin, count, f, kRate);
+            if (f >= 510.0)
+                octave += powerAt (out.left, begin, count, 2.0 * f, kRate);
+        }
+        return powerDecibels (octave / source);
     };
-    EXPECT_GT (octaveBelowNote ("Octave Shimmer"), -20.0);
-    EXPECT_LT (octaveBelowNote ("Plain Scatter"), -40.0);
+    const double plain = octaveAgainstSource ("Plain Scatter"), halo = octaveAgainstSource ("Octave Halo");
+    const double shimmer = octaveAgainstSource ("Octave Shimmer"), burst = octaveAgainstSource ("Shimmer Burst");
+    EXPECT_LT (plain, -38.0);
+    EXPECT_GT (halo, plain + 4.0);
+    EXPECT_GT (shimmer, halo + 10.0);
+    EXPECT_GT (shimmer, -24.0);
+    EXPECT_GT (burst, -10.0);
 }
 
 TEST (TimePresets, EchoTimesLandOnTheirTempo)
