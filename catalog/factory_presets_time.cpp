@@ -346,7 +346,7 @@ const FactoryPreset broadMeadow[] = {
       { { "width", 0.0f } } },
     { "Gentle Widen", "A little more side signal with a mono low end, for a whole mix",
       { { "width", 1.3f }, { "frequency", 120.0f } } },
-    { "Extra Wide", "Twice the side signal above 200 Hz, trimmed 1.5 dB for the louder sides",
+    { "Extra Wide", "1.8 times the side signal above 200 Hz, trimmed 1.5 dB for the louder sides",
       { { "width", 1.8f }, { "frequency", 200.0f }, { "output", -1.5f } } },
     { "Tight Low End", "Folds the side content below 300 Hz to mono for cutting and clubs",
       { { "frequency", 300.0f } } },
@@ -392,7 +392,7 @@ const FactoryPreset zephyrDrift[] = {
       { { "shift", 50.0f }, { "ring", 1.0f }, { "mix", 0.9f } } },
     { "Ring Tremolo", "A 6 Hz ring modulator: a deep tremolo with polarity flips",
       { { "shift", 0.0f }, { "fine", 6.0f }, { "ring", 1.0f }, { "mix", 1.0f } } },
-    { "Sci-Fi Sweep", "A large downward shift, different per side, for effects and risers",
+    { "Sci-Fi Drop", "A large downward shift, a little different per side, for effects and risers",
       { { "shift", -1200.0f }, { "stereo", 80.0f }, { "mix", 0.6f } } },
 };
 } // namespace
