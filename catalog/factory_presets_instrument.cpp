@@ -109,7 +109,7 @@ const FactoryPreset pewterWeave[] = {
     { "Soft Flute", "A nearly pure tone with a breath of 1:1 modulation and a slow attack",
       { { "attack", 0.08f }, { "sustain", 0.9f }, { "release", 0.2f }, { "ratio2", 1.0f }, { "index2", 0.4f },
         { "index3", 0.0f }, { "index4", 0.0f }, { "feedback", 0.0f }, { "moddecay", 0.3f }, { "modsustain", 0.6f } } },
-    { "Brass Swell", "A 1:1 chain whose index rises with the attack: a bright brass section",
+    { "Brass Swell", "A 1:1 chain with a strong index that settles after the attack: bright brass",
       { { "attack", 0.06f }, { "decay", 0.6f }, { "sustain", 0.8f }, { "release", 0.2f }, { "ratio2", 1.0f },
         { "index2", 3.2f }, { "index3", 0.0f }, { "index4", 0.0f }, { "feedback", 0.0f }, { "moddecay", 0.4f },
         { "modsustain", 0.55f } } },
@@ -136,7 +136,7 @@ const FactoryPreset skylineAtlas[] = {
     { "Wobble Bass", "Odd tables scanned at 4 Hz through a resonant filter: a pulsing bass",
       { { "output", -10.0f }, { "table", 1.0f }, { "position", 0.2f }, { "cutoff", 1500.0f }, { "resonance", 0.5f },
         { "scanrate", 4.0f }, { "scandepth", 0.5f }, { "sustain", 0.9f } } },
-    { "Resonant Sweep Lead", "A scanning saw through a sharp, fixed resonance for leads",
+    { "Resonant Sweep Lead", "A scanning saw-and-square blend through a sharp, fixed resonance for leads",
       { { "table", 0.5f }, { "cutoff", 1200.0f }, { "resonance", 0.8f }, { "scanrate", 1.5f }, { "scandepth", 0.35f },
         { "sustain", 0.85f } } },
 };
