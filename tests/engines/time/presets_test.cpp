@@ -103,6 +103,8 @@ TEST (TimePresets, ReverbDecayTimesMatchTheirNames)
         { 31, "Small Echo Room", 0.3, 0.8, 3.0 },
         { 31, "Large Chamber", 3.0, 4.5, 12.0 },
         { 32, "Vocal Plate", 1.5, 2.5, 6.0 },
+        { 32, "Snare Plate", 1.0, 1.6, 5.0 },
+        { 32, "Large Plate", 2.8, 4.0, 10.0 },
         { 32, "Drum Room Plate", 0.3, 0.9, 3.0 },
         { 32, "Infinite Wash", 10.0, 16.0, 30.0 },
         { 33, "Tight Short Spring", 0.5, 1.2, 4.0 },
