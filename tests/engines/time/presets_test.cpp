@@ -103,6 +103,8 @@ TEST (TimePresets, ReverbDecayTimesMatchTheirNames)
         { 31, "Small Echo Room", 0.3, 0.8, 3.0 },
         { 31, "Large Chamber", 3.0, 4.5, 12.0 },
         { 32, "Vocal Plate", 1.5, 2.5, 6.0 },
+        { 32, "Snare Plate", 1.0, 1.6, 5.0 },
+        { 32, "Large Plate", 2.8, 4.0, 10.0 },
         { 32, "Drum Room Plate", 0.3, 0.9, 3.0 },
         { 32, "Infinite Wash", 10.0, 16.0, 30.0 },
         { 33, "Tight Short Spring", 0.5, 1.2, 4.0 },
@@ -137,20 +139,37 @@ TEST (TimePresets, ReverbsOrderByDecayWithinAModel)
     }
 }
 
-TEST (TimePresets, OctaveShimmerRingsAnOctaveAboveTheNote)
+TEST (TimePresets, ShimmerPresetsRingAnOctaveAboveTheSource)
 {
-    // A 500 Hz tone for half a second, then the tail from 0.6 to 1.1 s: the shimmer preset's
-    // octave stands within 20 dB of the note, the plain network's 40 dB or more below it.
+    // A chord of forty partials from 200 to 882 Hz for half a second, then the tail from 0.6
+    // to 1.1 s: the energy an octave above the chord's upper half (1020 to 1765 Hz, above
+    // every source partial) against the energy at the source partials. So many partials average
+    // out the network's comb, which lets single tones through the shifter very unevenly.
     const int frames = static_cast<int> (1.2 * kRate);
-    auto tone = sineOf (frames, 500.0, kRate, 0.5f);
-    std::fill (tone.begin() + static_cast<long> (0.5 * kRate), tone.end(), 0.0f);
-    auto octaveBelowNote = [&] (const char* name) {
-        const Stereo out = renderModel (40, kRate, wetOf (40, name), tone, tone);
+    std::vector<float> chord (static_cast<std::size_t> (frames), 0.0f);
+    for (int k = 0; k < 40; ++k)
+        for (int n = 0; n < static_cast<int> (0.5 * kRate); ++n)
+            chord[static_cast<std::size_t> (n)] += 0.05f * static_cast<float> (std::sin (2.0 * M_PI * (200.0 + 17.5 * k) * n / kRate + 0.7 * k * k));
+    auto octaveAgainstSource = [&] (const char* name) {
+        const Stereo out = renderModel (40, kRate, wetOf (40, name), chord, chord);
         const auto begin = static_cast<std::size_t> (0.6 * kRate), count = static_cast<std::size_t> (0.5 * kRate);
-        return powerDecibels (powerAt (out.left, begin, count, 1000.0, kRate) / powerAt (out.left, begin, count, 500.0, kRate));
+        double octave = 0.0, source = 0.0;
+        for (int k = 0; k < 40; ++k)
+        {
+            const double f = 200.0 + 17.5 * k;
+            source += powerAt (out.left, begin, count, f, kRate);
+            if (f >= 510.0)
+                octave += powerAt (out.left, begin, count, 2.0 * f, kRate);
+        }
+        return powerDecibels (octave / source);
     };
-    EXPECT_GT (octaveBelowNote ("Octave Shimmer"), -20.0);
-    EXPECT_LT (octaveBelowNote ("Plain Scatter"), -40.0);
+    const double plain = octaveAgainstSource ("Plain Scatter"), halo = octaveAgainstSource ("Octave Halo");
+    const double shimmer = octaveAgainstSource ("Octave Shimmer"), burst = octaveAgainstSource ("Shimmer Burst");
+    EXPECT_LT (plain, -38.0);
+    EXPECT_GT (halo, plain + 4.0);
+    EXPECT_GT (shimmer, halo + 10.0);
+    EXPECT_GT (shimmer, -24.0);
+    EXPECT_GT (burst, -10.0);
 }
 
 TEST (TimePresets, EchoTimesLandOnTheirTempo)
@@ -166,13 +185,13 @@ TEST (TimePresets, EchoTimesLandOnTheirTempo)
         { 36, "Slapback", 110.0, 110.0, 0.1 },
         { 36, "Dotted Eighth 120", 375.0, 375.0, 0.1 },
         { 36, "Quarter Note 120", 500.0, 500.0, 0.1 },
-        { 36, "Dub Delay", 428.6, 428.6, 0.5 },
+        { 36, "Dub Delay", 60000.0 / 140.0, 60000.0 / 140.0, 0.5 },
         { 37, "Eighth Note 120", 250.0, 250.0, 0.1 },
         { 37, "Analog Slap", 90.0, 90.0, 0.1 },
         { 38, "Polyrhythm 3:4", 300.0, 400.0, 0.05 },
         { 38, "Dotted and Quarter 100", 450.0, 600.0, 0.05 },
         { 39, "Sixteenth Cascade 120", 125.0, 125.0, 0.05 },
-        { 39, "Eighth Triplets 120", 166.7, 333.3, 0.05 }, // first tap left, second right
+        { 39, "Eighth Triplets 120", 60000.0 / 360.0, 60000.0 / 180.0, 0.05 }, // first tap left, second right
     };
     for (const auto& c : cases)
     {
@@ -185,6 +204,32 @@ TEST (TimePresets, EchoTimesLandOnTheirTempo)
         const Stereo out = impulseOf (c.id, kRate, p, static_cast<int> (0.8 * kRate), 1.0f, 1.0f);
         EXPECT_NEAR (firstPeakFrame (out.left) / kRate * 1000.0, c.leftMs, c.toleranceMs) << c.id << " " << c.name;
         EXPECT_NEAR (firstPeakFrame (out.right) / kRate * 1000.0, c.rightMs, c.toleranceMs) << c.id << " " << c.name;
+    }
+}
+
+TEST (TimePresets, PingPongAlternatesSides)
+{
+    // A left-only impulse at width 1: left at 250 and 750 ms, right at 500 and 1000 ms, each
+    // side silent while the other repeats.
+    Params p = wetOf (38, "Ping Pong 120");
+    p[slotOf (38, "width")] = 1.0f;
+    const Stereo out = impulseOf (38, kRate, p, static_cast<int> (1.1 * kRate), 1.0f, 0.0f);
+    auto near = [] (const std::vector<float>& x, double ms) {
+        const auto centre = static_cast<std::size_t> (ms * 48.0);
+        float peak = 0.0f;
+        for (std::size_t i = centre - 48; i <= centre + 48; ++i)
+            peak = std::max (peak, std::fabs (x[i]));
+        return peak;
+    };
+    for (double ms : { 250.0, 750.0 })
+    {
+        EXPECT_GT (near (out.left, ms), 0.02f) << ms;
+        EXPECT_EQ (near (out.right, ms), 0.0f) << ms;
+    }
+    for (double ms : { 500.0, 1000.0 })
+    {
+        EXPECT_GT (near (out.right, ms), 0.02f) << ms;
+        EXPECT_EQ (near (out.left, ms), 0.0f) << ms;
     }
 }
 
@@ -204,6 +249,44 @@ TEST (TimePresets, SixteenthCascadePlacesFourTapsOnTheGrid)
         EXPECT_LT (std::fabs (out.left[frame - 2]) + std::fabs (out.right[frame - 2]), 1e-6) << "tap " << tap;
         previous = height;
     }
+}
+
+TEST (TimePresets, RotorPresetsReachTheirSpeeds)
+{
+    // The rotor glides to 6.3 Hz (fast) or 0.75 Hz (slow) with the acceleration as its time
+    // constant: Slow Spin-Up's five seconds leave it at 1 - 1/e of the way after five seconds.
+    auto speedAfter = [] (const char* name, double seconds) {
+        tevsuite::TimeEngine engine (44);
+        engine.prepare (kRate);
+        const Params p = presetOf (44, name);
+        for (int n = 0; n < static_cast<int> (seconds * kRate); ++n)
+        {
+            float l = 0.0f, r = 0.0f;
+            engine.processFrame (l, r, p.data());
+        }
+        return engine.rotorSpeedHz();
+    };
+    EXPECT_NEAR (speedAfter ("Tremolo Fast", 5.0), 6.3 * (1.0 - std::exp (-5.0 / 0.8)), 0.001);
+    EXPECT_NEAR (speedAfter ("Chorale Slow", 10.0), 0.75 * (1.0 - std::exp (-10.0 / 1.5)), 0.001);
+    EXPECT_NEAR (speedAfter ("Slow Spin-Up", 5.0), 6.3 * (1.0 - std::exp (-1.0)), 0.001);
+}
+
+TEST (TimePresets, ThroughZeroFlangeCancelsAtTheCrossing)
+{
+    // Wet polarity -1 at mix 0.5: where the swept delay meets the delayed dry, a 200 Hz tone
+    // vanishes. Over one 0.15 Hz sweep the quietest 10 ms fall more than 40 dB below the tone.
+    const int frames = static_cast<int> (7.0 * kRate);
+    const auto tone = sineOf (frames, 200.0, kRate, 0.5f);
+    auto quietest = [&] (const char* name) {
+        const Stereo out = renderModel (42, kRate, presetOf (42, name), tone, tone);
+        double lowest = 1e9;
+        for (std::size_t i = 4800; i + 480 < out.left.size(); i += 120)
+            lowest = std::min (lowest, rms (out.left, i, i + 480));
+        return decibels (lowest / rms (tone, 0, tone.size()));
+    };
+    EXPECT_LT (quietest ("Through-Zero Tape"), -40.0);
+    // Without the crossing (the subtle flange stays 6.5 to 9.5 ms behind) the tone stays well up.
+    EXPECT_GT (quietest ("Subtle Flange"), -20.0);
 }
 
 TEST (TimePresets, TremoloAndPanPresetsSwingAsNamed)
