@@ -1,6 +1,7 @@
 // The preset bar in the editor: its place in the title band for every model, its menu of
 // factory and user presets, previous and next, the modified mark and the A/B pair.
 
+#include "catalog/factory_presets.h"
 #include "gui/editor.h"
 #include "gui/panel_layout.h"
 #include "tests/plugin/juce_environment.h"
@@ -101,7 +102,7 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
 
     processor.setCurrentProgram (2);
     auto entries = entriesOf (bar.buildMenu());
-    ASSERT_EQ (entries.size(), 1u + 7u + 1u + 1u + 1u);
+    ASSERT_EQ (entries.size(), 1u + (size_t) (1 + tev::factoryPresets (32).count) + 1u + 1u + 1u);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "FACTORY PRESETS");
     for (int program = 0; program < 7; ++program)
@@ -154,7 +155,7 @@ TEST (PresetBarMenu, MissingUnreadableOrEmptyFoldersSayWhy)
     {
         bar.userFolder = c.folder;
         const auto entries = entriesOf (bar.buildMenu());
-        ASSERT_EQ (entries.size(), 10u);
+        ASSERT_EQ (entries.size(), (size_t) (1 + tev::factoryPresets (32).count) + 3u);
         EXPECT_EQ (entries.back().text, c.note);
         EXPECT_FALSE (entries.back().enabled);
     }
@@ -192,8 +193,8 @@ TEST (PresetBarSteps, NextAndPreviousWrapAndGoThroughGestures)
     EXPECT_EQ (gestures.ended, 7);
     bar.previousButton().onClick();
     bar.previousButton().onClick();
-    EXPECT_EQ (bar.shownName(), "Infinite Wash");
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    EXPECT_EQ (bar.shownName(), "Infinite Wash"); // the plate's last preset
+    EXPECT_EQ (processor.getCurrentProgram(), tev::factoryPresets (32).count);
     bar.nextButton().onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (gestures.begun, gestures.ended);

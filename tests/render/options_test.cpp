@@ -1,3 +1,4 @@
+#include "catalog/factory_presets.h"
 // The command line as parsed: defaults, accepted spellings, and what each option sets.
 
 #include "tools/render/failure.h"
@@ -95,7 +96,7 @@ TEST (RenderOptions, PresetByNameOrFile)
     const auto byName = parseArguments ({ "--preset", "vOCAL pLATE", "in.wav", "out.wav" }, 32);
     EXPECT_FALSE (byName.preset.has_value());
     EXPECT_EQ (byName.program, 1);
-    EXPECT_EQ (parseArguments ({ "--preset", "Infinite Wash", "in.wav", "out.wav" }, 32).program, 6);
+    EXPECT_EQ (parseArguments ({ "--preset", "Infinite Wash", "in.wav", "out.wav" }, 32).program, 1 + tev::findFactoryPreset (32, "Infinite Wash"));
     EXPECT_EQ (parseArguments ({ "--preset", "default", "in.wav", "out.wav" }, 32).program, 0);
     EXPECT_EQ (parseArguments ({ "--product", "9", "--preset", "DEFAULT", "in.wav", "out.wav" }, 32).program, 0);
 
