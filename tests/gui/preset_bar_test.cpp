@@ -102,21 +102,23 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
 
     processor.setCurrentProgram (2);
     auto entries = entriesOf (bar.buildMenu());
-    ASSERT_EQ (entries.size(), 1u + (size_t) (1 + tev::factoryPresets (32).count) + 1u + 1u + 1u);
+    const size_t programs = (size_t) processor.getNumPrograms();
+    ASSERT_EQ (entries.size(), 1u + programs + 1u + 1u + 1u);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "FACTORY PRESETS");
-    for (int program = 0; program < 7; ++program)
+    for (int program = 0; program < (int) programs; ++program)
     {
         const auto& e = entries[(size_t) program + 1];
         EXPECT_EQ (e.id, tev::PresetBar::kFirstProgramItem + program);
         EXPECT_EQ (e.text, processor.getProgramName (program));
         EXPECT_EQ (e.ticked, program == 2) << program;
     }
-    EXPECT_EQ (entries[8].text, "USER PRESETS");
-    EXPECT_EQ (entries[9].text, "mine");
-    EXPECT_EQ (entries[9].id, tev::PresetBar::kFirstUserItem);
-    EXPECT_FALSE (entries[10].enabled);
-    EXPECT_EQ (entries[10].text, "2 files passed over: broken or of another product");
+    const size_t user = programs + 1;
+    EXPECT_EQ (entries[user].text, "USER PRESETS");
+    EXPECT_EQ (entries[user + 1].text, "mine");
+    EXPECT_EQ (entries[user + 1].id, tev::PresetBar::kFirstUserItem);
+    EXPECT_FALSE (entries[user + 2].enabled);
+    EXPECT_EQ (entries[user + 2].text, "2 files passed over: broken or of another product");
 
     // Choosing the user preset loads it and ticks it; a program from the menu is a program change.
     setPlain (processor, "decay", 7.0f);
@@ -125,10 +127,11 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
     EXPECT_EQ (bar.shownName(), "mine");
     EXPECT_FALSE (bar.shownModified());
     entries = entriesOf (bar.buildMenu());
-    EXPECT_TRUE (entries[9].ticked);
+    EXPECT_TRUE (entries[user + 1].ticked);
     EXPECT_FALSE (entries[3].ticked);
-    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + 6);
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    const int wash = 1 + tev::findFactoryPreset (32, "Infinite Wash");
+    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + wash);
+    EXPECT_EQ (processor.getCurrentProgram(), wash);
     EXPECT_EQ (bar.shownName(), "Infinite Wash");
     EXPECT_FLOAT_EQ (raw (processor, "mix"), 1.0f);
 

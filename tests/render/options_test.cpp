@@ -1,6 +1,6 @@
-#include "catalog/factory_presets.h"
 // The command line as parsed: defaults, accepted spellings, and what each option sets.
 
+#include "catalog/factory_presets.h"
 #include "tools/render/failure.h"
 #include "tools/render/help_text.h"
 #include "tools/render/options.h"
