@@ -100,22 +100,24 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
     bar.userFolder = dir.get();
 
     processor.setCurrentProgram (2);
+    const int programs = processor.getNumPrograms();
+    const auto user = (size_t) programs + 2;  // after the header, the programs and the second header
     auto entries = entriesOf (bar.buildMenu());
-    ASSERT_EQ (entries.size(), 1u + 7u + 1u + 1u + 1u);
+    ASSERT_EQ (entries.size(), (size_t) programs + 4);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "FACTORY PRESETS");
-    for (int program = 0; program < 7; ++program)
+    for (int program = 0; program < programs; ++program)
     {
         const auto& e = entries[(size_t) program + 1];
         EXPECT_EQ (e.id, tev::PresetBar::kFirstProgramItem + program);
         EXPECT_EQ (e.text, processor.getProgramName (program));
         EXPECT_EQ (e.ticked, program == 2) << program;
     }
-    EXPECT_EQ (entries[8].text, "USER PRESETS");
-    EXPECT_EQ (entries[9].text, "mine");
-    EXPECT_EQ (entries[9].id, tev::PresetBar::kFirstUserItem);
-    EXPECT_FALSE (entries[10].enabled);
-    EXPECT_EQ (entries[10].text, "2 files passed over: broken or of another product");
+    EXPECT_EQ (entries[user - 1].text, "USER PRESETS");
+    EXPECT_EQ (entries[user].text, "mine");
+    EXPECT_EQ (entries[user].id, tev::PresetBar::kFirstUserItem);
+    EXPECT_FALSE (entries[user + 1].enabled);
+    EXPECT_EQ (entries[user + 1].text, "2 files passed over: broken or of another product");
 
     // Choosing the user preset loads it and ticks it; a program from the menu is a program change.
     setPlain (processor, "decay", 7.0f);
@@ -124,12 +126,13 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
     EXPECT_EQ (bar.shownName(), "mine");
     EXPECT_FALSE (bar.shownModified());
     entries = entriesOf (bar.buildMenu());
-    EXPECT_TRUE (entries[9].ticked);
+    EXPECT_TRUE (entries[user].ticked);
     EXPECT_FALSE (entries[3].ticked);
-    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + 6);
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
-    EXPECT_EQ (bar.shownName(), "Infinite Wash");
-    EXPECT_FLOAT_EQ (raw (processor, "mix"), 1.0f);
+    const int last = programs - 1;
+    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + last);
+    EXPECT_EQ (processor.getCurrentProgram(), last);
+    EXPECT_EQ (bar.shownName(), processor.getProgramName (last));
+    EXPECT_FALSE (bar.shownModified());
 
     // A dismissed menu and an item that no longer exists do nothing.
     const auto before = processor.currentSetting();
@@ -154,7 +157,7 @@ TEST (PresetBarMenu, MissingUnreadableOrEmptyFoldersSayWhy)
     {
         bar.userFolder = c.folder;
         const auto entries = entriesOf (bar.buildMenu());
-        ASSERT_EQ (entries.size(), 10u);
+        ASSERT_EQ (entries.size(), (size_t) processor.getNumPrograms() + 3);
         EXPECT_EQ (entries.back().text, c.note);
         EXPECT_FALSE (entries.back().enabled);
     }
@@ -192,8 +195,9 @@ TEST (PresetBarSteps, NextAndPreviousWrapAndGoThroughGestures)
     EXPECT_EQ (gestures.ended, 7);
     bar.previousButton().onClick();
     bar.previousButton().onClick();
-    EXPECT_EQ (bar.shownName(), "Infinite Wash");
-    EXPECT_EQ (processor.getCurrentProgram(), 6);
+    const int last = processor.getNumPrograms() - 1;
+    EXPECT_EQ (bar.shownName(), processor.getProgramName (last));
+    EXPECT_EQ (processor.getCurrentProgram(), last);
     bar.nextButton().onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (gestures.begun, gestures.ended);

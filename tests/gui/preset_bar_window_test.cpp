@@ -121,6 +121,8 @@ TEST (PresetBarWindow, MenuStepsMarkAndABInARealWindow)
     editor.setVisible (true);
 
     using Side = tev::PresetSession::Side;
+    const int last = processor.getNumPrograms() - 1;
+    const auto lastName = processor.getProgramName (last);
     Script script;
     script.add ([&] {
         EXPECT_TRUE (editor.isShowing());
@@ -140,8 +142,8 @@ TEST (PresetBarWindow, MenuStepsMarkAndABInARealWindow)
         bar.previousButton().triggerClick();  // wraps to the last preset
     });
     script.add ([&] {
-        EXPECT_EQ (bar.shownName(), "Infinite Wash");
-        EXPECT_EQ (processor.getCurrentProgram(), 6);
+        EXPECT_EQ (bar.shownName(), lastName);
+        EXPECT_EQ (processor.getCurrentProgram(), last);
         EXPECT_FALSE (bar.shownModified());
         // The user turns the mix knob: the bar's own timer puts up the mark.
         editor.slider (6).setValue (0.6, juce::sendNotificationSync);
@@ -166,14 +168,14 @@ TEST (PresetBarWindow, MenuStepsMarkAndABInARealWindow)
         bar.sideButton (Side::a).triggerClick();
     });
     script.add ([&] {
-        EXPECT_EQ (bar.shownName(), "Infinite Wash");
+        EXPECT_EQ (bar.shownName(), lastName);
         EXPECT_NEAR (raw (processor, "mix"), 0.6f, 1e-3f);
         EXPECT_TRUE (bar.shownModified());
         bar.copyButton().triggerClick();
     });
     script.add ([&] { bar.sideButton (Side::b).triggerClick(); });
     script.add ([&] {
-        EXPECT_EQ (bar.shownName(), "Infinite Wash");
+        EXPECT_EQ (bar.shownName(), lastName);
         EXPECT_NEAR (raw (processor, "mix"), 0.6f, 1e-3f);
         EXPECT_EQ (bar.copyButton().getButtonText(), "B>A");
         // The window has the keyboard focus, as a window the user clicks in does: a menu closes
@@ -195,8 +197,8 @@ TEST (PresetBarWindow, MenuStepsMarkAndABInARealWindow)
             juce::PNGImageFormat png;
             ASSERT_TRUE (png.writeImageToStream (windowWithMenu (editor, menu), out));
         }
-        // Down through the seven factory presets to the user's own, then return.
-        for (int i = 0; i < 8; ++i)
+        // Down through "Default" and the factory presets to the user's own, then return.
+        for (int i = 0; i <= last + 1; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     });
