@@ -209,9 +209,14 @@ void Processor::recogniseProgram()
     {
         if (sameSetting (values, now, descriptor.parameterCount))
         {
+            const bool changed = index != currentProgram;
             currentProgram = index;
             if (juce::MessageManager::existsAndIsCurrentThread())
+            {
                 presetSession.choose ({ getProgramName (index).toStdString(), index, now });
+                if (changed)
+                    programNotice.triggerAsyncUpdate();
+            }
             return;
         }
     }

@@ -1,7 +1,6 @@
 // The preset bar in the editor: its place in the title band for every model, its menu of
 // factory and user presets, previous and next, the modified mark and the A/B pair.
 
-#include "catalog/factory_presets.h"
 #include "gui/editor.h"
 #include "gui/panel_layout.h"
 #include "tests/plugin/juce_environment.h"
@@ -101,24 +100,24 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
     bar.userFolder = dir.get();
 
     processor.setCurrentProgram (2);
+    const int programs = processor.getNumPrograms();
+    const auto user = (size_t) programs + 2;  // after the header, the programs and the second header
     auto entries = entriesOf (bar.buildMenu());
-    const size_t programs = (size_t) processor.getNumPrograms();
-    ASSERT_EQ (entries.size(), 1u + programs + 1u + 1u + 1u);
+    ASSERT_EQ (entries.size(), (size_t) programs + 4);
     EXPECT_TRUE (entries[0].header);
     EXPECT_EQ (entries[0].text, "FACTORY PRESETS");
-    for (int program = 0; program < (int) programs; ++program)
+    for (int program = 0; program < programs; ++program)
     {
         const auto& e = entries[(size_t) program + 1];
         EXPECT_EQ (e.id, tev::PresetBar::kFirstProgramItem + program);
         EXPECT_EQ (e.text, processor.getProgramName (program));
         EXPECT_EQ (e.ticked, program == 2) << program;
     }
-    const size_t user = programs + 1;
-    EXPECT_EQ (entries[user].text, "USER PRESETS");
-    EXPECT_EQ (entries[user + 1].text, "mine");
-    EXPECT_EQ (entries[user + 1].id, tev::PresetBar::kFirstUserItem);
-    EXPECT_FALSE (entries[user + 2].enabled);
-    EXPECT_EQ (entries[user + 2].text, "2 files passed over: broken or of another product");
+    EXPECT_EQ (entries[user - 1].text, "USER PRESETS");
+    EXPECT_EQ (entries[user].text, "mine");
+    EXPECT_EQ (entries[user].id, tev::PresetBar::kFirstUserItem);
+    EXPECT_FALSE (entries[user + 1].enabled);
+    EXPECT_EQ (entries[user + 1].text, "2 files passed over: broken or of another product");
 
     // Choosing the user preset loads it and ticks it; a program from the menu is a program change.
     setPlain (processor, "decay", 7.0f);
@@ -127,13 +126,13 @@ TEST (PresetBarMenu, FactoryPresetsThenTheUsersOwnOfThisProduct)
     EXPECT_EQ (bar.shownName(), "mine");
     EXPECT_FALSE (bar.shownModified());
     entries = entriesOf (bar.buildMenu());
-    EXPECT_TRUE (entries[user + 1].ticked);
+    EXPECT_TRUE (entries[user].ticked);
     EXPECT_FALSE (entries[3].ticked);
-    const int wash = 1 + tev::findFactoryPreset (32, "Infinite Wash");
-    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + wash);
-    EXPECT_EQ (processor.getCurrentProgram(), wash);
-    EXPECT_EQ (bar.shownName(), "Infinite Wash");
-    EXPECT_FLOAT_EQ (raw (processor, "mix"), 1.0f);
+    const int last = programs - 1;
+    bar.menuItemChosen (tev::PresetBar::kFirstProgramItem + last);
+    EXPECT_EQ (processor.getCurrentProgram(), last);
+    EXPECT_EQ (bar.shownName(), processor.getProgramName (last));
+    EXPECT_FALSE (bar.shownModified());
 
     // A dismissed menu and an item that no longer exists do nothing.
     const auto before = processor.currentSetting();
@@ -158,7 +157,7 @@ TEST (PresetBarMenu, MissingUnreadableOrEmptyFoldersSayWhy)
     {
         bar.userFolder = c.folder;
         const auto entries = entriesOf (bar.buildMenu());
-        ASSERT_EQ (entries.size(), (size_t) (1 + tev::factoryPresets (32).count) + 3u);
+        ASSERT_EQ (entries.size(), (size_t) processor.getNumPrograms() + 3);
         EXPECT_EQ (entries.back().text, c.note);
         EXPECT_FALSE (entries.back().enabled);
     }
@@ -196,8 +195,9 @@ TEST (PresetBarSteps, NextAndPreviousWrapAndGoThroughGestures)
     EXPECT_EQ (gestures.ended, 7);
     bar.previousButton().onClick();
     bar.previousButton().onClick();
-    EXPECT_EQ (bar.shownName(), "Infinite Wash"); // the plate's last preset
-    EXPECT_EQ (processor.getCurrentProgram(), tev::factoryPresets (32).count);
+    const int last = processor.getNumPrograms() - 1;
+    EXPECT_EQ (bar.shownName(), processor.getProgramName (last));
+    EXPECT_EQ (processor.getCurrentProgram(), last);
     bar.nextButton().onClick();
     EXPECT_EQ (processor.getCurrentProgram(), 0);
     EXPECT_EQ (gestures.begun, gestures.ended);

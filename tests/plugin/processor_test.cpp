@@ -42,7 +42,8 @@ TEST (Processor, PlateIdentity)
     EXPECT_EQ (p.getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (p.getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (parameterIds (p).joinIntoString (","), "decay,diffusion,predelay,damping,modulation,width,mix,bypass");
-    EXPECT_EQ (p.getNumPrograms(), 1 + tev::factoryPresets (32).count);  // "Default", then the factory presets
+    EXPECT_EQ (p.getNumPrograms(), 1 + tev::factoryPresets (32).count);  // "Default", then the plate's factory presets
+    EXPECT_GE (p.getNumPrograms(), 7);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.getProgramName (0), "Default");
     EXPECT_EQ (p.getBypassParameter(), p.parameterState.getParameter ("bypass"));

@@ -174,6 +174,10 @@ TEST_P (Concurrency, AudioThreadWithEditorParametersAndState)
                         processor.setStateInformation (blob.getData(), (int) blob.getSize());
                     }
                     break;
+                case 6:
+                    // The host's preset menu or the editor's bar, now and then out of range.
+                    processor.setCurrentProgram (random.nextInt (processor.getNumPrograms() + 2) - 1);
+                    break;
                 case 7: processor.resetToDefaults(); break;
                 default: break;
             }

@@ -44,7 +44,7 @@ TEST (PresetText, TextNamesEachPresetWithItsPurposeAndWhatItMoves)
     const auto text = juce::String (tevrender::listPresets (32, false));
     juce::StringArray lines;
     lines.addLines (text);
-    EXPECT_TRUE (lines[0].startsWith ("32  Tev Quartz Veil: " + juce::String (1 + tev::factoryPresets (32).count) + " programs")) << text;
+    EXPECT_TRUE (lines[0].startsWith ("32  Tev Quartz Veil: " + juce::String (tev::Processor (32).getNumPrograms()) + " programs")) << text;
     EXPECT_GE (lines.indexOf ("     1  Vocal Plate             A bright, smooth plate that sits behind a lead vocal"), 0) << text;
     EXPECT_GE (lines.indexOf ("        decay 1.8 s, predelay 35 ms, damping 9000 Hz, modulation 0.3, mix 0.22"), 0) << text;
     EXPECT_TRUE (juce::String (tevrender::listPresets (0, false)).startsWith ("0  Tev Dynamics / EQ: 1 program "));
