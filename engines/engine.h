@@ -49,6 +49,11 @@ public:
     // counter that a later frame would hear). The block loop may then skip frames of silence
     // without calling the engine. An engine that cannot tell answers false.
     virtual bool isIdle (const float* /*parameters*/) { return false; }
+
+    // While it rests: advances what moves with time (phases, indices) as `frames` frames of
+    // silence at these values would, rendering nothing. Called for the frames the block loop
+    // skips, after isIdle said true.
+    virtual void restSilence (int /*frames*/, const float* /*parameters*/) {}
 };
 
 // Forwards to one family engine held by value and answers what the family does not support
@@ -155,10 +160,16 @@ public:
 
     bool isIdle (const float* parameters) override
     {
-        if constexpr (isDynamics || isColour)
+        if constexpr (isDynamics || isColour || isTime)
             return engine.isIdle (parameters);
         else
             return false;
+    }
+
+    void restSilence (int frames, const float* parameters) override
+    {
+        if constexpr (isTime)
+            engine.restSilence (frames, parameters);
     }
 
     EngineT& family() noexcept { return engine; }

@@ -436,8 +436,10 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     // longer than the ring), the parameters settled and the engine resting: the full path would
     // hand the engine +0 and get zero back, and every weighted sum of zeros after it is +0,
     // which the buffer already holds. What still moves is written as that path would: the
-    // crossfade's weight, the ring's index, the scope and the spectrum feed. The peaks keep
-    // their values (a frame of zeros folds in nothing).
+    // crossfade's weight, the ring's index, the scope and the spectrum feed, and the engine
+    // moves on what moves with time in it. The peaks keep their values (a frame of zeros folds
+    // in nothing).
+    int restingFrames = 0;
     const auto restRun = [&] (int count)
     {
         if (wetGain != crossfadeTarget)
@@ -467,7 +469,15 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             scopeWrite.store (slot + 1, std::memory_order_relaxed);
         }
         scopeCounter = scopeEnd;
+        restingFrames += count;
         idleFrames += count;
+    };
+    // The engine moves on over the frames it was spared, at once before it runs again.
+    const auto catchUpRest = [&]
+    {
+        if (restingFrames > 0)
+            engine->restSilence (restingFrames, currentValues.data());
+        restingFrames = 0;
     };
     // Frames of +0 input (bits) at the end of frames start to start + count - 1.
     const auto silentTail = [&] (int start, int count)
@@ -510,6 +520,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
                 continue;
             }
             engineResting = false;
+            catchUpRest();
             std::array<float, kRunFrames> runLeft, runRight;
             if (moving)
                 smoothIntoRows (count);
@@ -534,6 +545,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             recoverEngine();
             start += count;
         }
+        catchUpRest();
     }
     else
     {

@@ -183,7 +183,8 @@ const std::vector<Stretch> kScript = {
 };
 } // namespace
 
-// The products that rest on silence at their defaults and after the script's random values.
+// The products that rest on silence at their defaults and after the script's random values
+// within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
     const std::vector<int> restingAtDefaults = { 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54 };
@@ -193,6 +194,8 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
         const std::string failure = compareIdle (id, 24000.0, { 512, 37, 4096, 1, 300, 128 }, 2, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
         const bool rests = std::find (restingAtDefaults.begin(), restingAtDefaults.end(), id) != restingAtDefaults.end();
+        if (id == 32)
+            continue;
         if (rests)
             EXPECT_GT (idle, 24000L) << "id " << id << " never rested";
         else
@@ -208,5 +211,28 @@ TEST (IdleInstances, MonoAndOddBlocks)
         long idle = 0;
         const std::string failure = compareIdle (id, 44100.0, { 7, 129, 1000, 3 }, 1, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
+    }
+}
+
+// The plate rests only once its tail has died away to zero (some 35 s at its defaults); its
+// LFO, staged tank reads and line indices move on while it rests, so that what it renders when
+// sound returns, modulated or not, is what the full path renders.
+TEST (IdleInstances, PlateRestsAfterItsTailAndSoundsAsBefore)
+{
+    const std::vector<Stretch> script = {
+        { 0.3, Fill::noise },
+        { 50.0, Fill::silence },
+        { 0.5, Fill::noise },
+        { 45.0, Fill::silence, Act::values },
+        { 0.2, Fill::denormal },
+        { 3.0, Fill::silence, Act::bypass },
+        { 0.5, Fill::noise, Act::bypass },
+    };
+    for (double rate : { 8000.0, 48000.0 })
+    {
+        long idle = 0;
+        const std::string failure = compareIdle (32, rate, { 512, 4096, 37, 128 }, 2, script, idle);
+        EXPECT_TRUE (failure.empty()) << rate << " Hz: " << failure;
+        EXPECT_GT (idle, (long) (10.0 * rate)) << rate << " Hz";
     }
 }
