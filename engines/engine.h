@@ -160,7 +160,7 @@ public:
 
     bool isIdle (const float* parameters) override
     {
-        if constexpr (isDynamics || isColour || isTime)
+        if constexpr (isDynamics || isColour || isTime || isInstrument)
             return engine.isIdle (parameters);
         else
             return false;
@@ -168,7 +168,7 @@ public:
 
     void restSilence (int frames, const float* parameters) override
     {
-        if constexpr (isTime)
+        if constexpr (isTime || isInstrument)
             engine.restSilence (frames, parameters);
     }
 

@@ -96,6 +96,8 @@ void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mi
 
 void Processor::handleMidiEvent (const juce::MidiMessage& message)
 {
+    // A note, pedal or bend may wake the engine: it is asked again.
+    engineResting = false;
     // Raw bytes from a host may carry a note number above 127 (a data byte with its top bit
     // set): no such note, and no index into the 128 note flags.
     if (message.isNoteOnOrOff() && message.getNoteNumber() > 127)
@@ -501,12 +503,15 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         // frame. The frame-by-frame loop below is the reference the tests hold this one to.
         for (int start = 0; start < frames;)
         {
+            // A note lands on the engine as it would after the frames it was spared.
+            if (start >= nextEventFrame)
+                catchUpRest();
             handleEventsBefore (start);
             const int count = std::min ({ kRunFrames, frames - start, nextEventFrame - start });
             // Once every slot has settled the run's rows would all be equal: one row serves.
             const bool moving = glidingGroups != 0;
             const int silent = silentTail (start, count);
-            const bool restsAfterRing = ! isInstrument && ! moving && silent == count && silentFrames >= (int64_t) ringLength;
+            const bool restsAfterRing = ! moving && silent == count && silentFrames >= (int64_t) ringLength;
             if (restsAfterRing && ! engineResting && --idleQueryCountdown <= 0)
             {
                 engineResting = engine->isIdle (currentValues.data());

@@ -1,7 +1,8 @@
 // Idle instances: the loop over runs skips a resting engine on silence and must write what the
 // frame-by-frame loop, which never skips, writes: the same output floats, peaks, meters, scope
 // and spectrum feed, for every product, through silence that ends on a NaN, a denormal or -0,
-// parameter changes and bypass while idle, at any block size.
+// parameter changes and bypass while idle, at any block size; an instrument's note in the
+// first frame after an idle stretch.
 
 #include "plugin/processor.h"
 #include "tests/plugin/juce_environment.h"
@@ -74,6 +75,7 @@ std::string compareIdle (int id, double rate, const std::vector<int>& blocks, in
     std::size_t blockIndex = 0;
     long frame = 0;
     bool bypassOn = false, hostBypass = false;
+    int notes = 0;
     for (const Stretch& stretch : script)
     {
         const auto set = [&] (const char* parameterId, float normalised) {
@@ -108,10 +110,13 @@ std::string compareIdle (int id, double rate, const std::vector<int>& blocks, in
                 }
             b.makeCopyOf (a);
             juce::MidiBuffer midiA, midiB;
+            // An instrument's note where the sound starts again: at the block's first frame, or
+            // inside it after frames of rest.
             if (id >= 55 && stretch.fill == Fill::noise && done == 0)
             {
-                midiA.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
-                midiA.addEvent (juce::MidiMessage::noteOff (1, 60), std::max (0, length - 2));
+                const int at = notes++ % 2 == 0 ? 0 : length / 2;
+                midiA.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), at);
+                midiA.addEvent (juce::MidiMessage::noteOff (1, 60), std::max (at, length - 2));
                 midiB = midiA;
             }
             if (hostBypass)
@@ -187,7 +192,7 @@ const std::vector<Stretch> kScript = {
 // within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
-    const std::vector<int> restingAtDefaults = { 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54 };
+    const std::vector<int> restingAtDefaults = { 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
     for (int id = -1; id <= 63; ++id)
     {
         long idle = 0;
@@ -206,7 +211,7 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 // Mono buses, a 44.1 kHz rate and blocks that cut the 128-frame runs anywhere.
 TEST (IdleInstances, MonoAndOddBlocks)
 {
-    for (int id : { 11, 16, 17, 18, 24, 29, 32, 53, 9, 42 })
+    for (int id : { 11, 16, 17, 18, 24, 29, 32, 53, 9, 42, 55, 59, 60, 62 })
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 44100.0, { 7, 129, 1000, 3 }, 1, kScript, idle);
