@@ -42,6 +42,18 @@ public:
     {
         return false;
     }
+
+    // Optional: true when the engine rests at these parameter values: every state it keeps is
+    // exactly zero (meters included), a frame of +0 input on both sides would give an output of
+    // zero and leave all of it so, and nothing in it moves with time (no phase, generator or
+    // counter that a later frame would hear). The block loop may then skip frames of silence
+    // without calling the engine. An engine that cannot tell answers false.
+    virtual bool isIdle (const float* /*parameters*/) { return false; }
+
+    // While it rests: advances what moves with time (phases, indices) as `frames` frames of
+    // silence at these values would, rendering nothing. Called for the frames the block loop
+    // skips, after isIdle said true.
+    virtual void restSilence (int /*frames*/, const float* /*parameters*/) {}
 };
 
 // Forwards to one family engine held by value and answers what the family does not support
@@ -144,6 +156,20 @@ public:
             return engine.processRun (left, right, frames, parameters, parameterStride);
         else
             return false;
+    }
+
+    bool isIdle (const float* parameters) override
+    {
+        if constexpr (isDynamics || isColour || isTime || isInstrument)
+            return engine.isIdle (parameters);
+        else
+            return false;
+    }
+
+    void restSilence (int frames, const float* parameters) override
+    {
+        if constexpr (isTime || isInstrument)
+            engine.restSilence (frames, parameters);
     }
 
     EngineT& family() noexcept { return engine; }

@@ -66,6 +66,10 @@ void Processor::prepareToPlay (double newSampleRate, int)
     for (int n = 0; n < descriptor.parameterCount; ++n)
         currentValues[(size_t) n] = parameterValues[(size_t) n]->load();
 
+    silentFrames = 0;
+    engineResting = false;
+    idleQueryCountdown = 0;
+
     // A run of no frames only tells whether the engine has a run path.
     engineRunsFrames = engine->processRun (nullptr, nullptr, 0, currentValues.data(), 0);
 
@@ -92,6 +96,8 @@ void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::Mi
 
 void Processor::handleMidiEvent (const juce::MidiMessage& message)
 {
+    // A note, pedal or bend may wake the engine: it is asked again.
+    engineResting = false;
     // Raw bytes from a host may carry a note number above 127 (a data byte with its top bit
     // set): no such note, and no index into the 128 note flags.
     if (message.isNoteOnOrOff() && message.getNoteNumber() > 127)
@@ -203,6 +209,7 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         {
             engine->prepare (sampleRate);
             engineRecovered = true;
+            engineResting = false;
         }
         engineFailed = false;
     };
@@ -427,6 +434,66 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         }
     };
 
+    // Idle: the frames of a run of +0 input, the dry ring all +0 (the input has been +0 for
+    // longer than the ring), the parameters settled and the engine resting: the full path would
+    // hand the engine +0 and get zero back, and every weighted sum of zeros after it is +0,
+    // which the buffer already holds. What still moves is written as that path would: the
+    // crossfade's weight, the ring's index, the scope and the spectrum feed, and the engine
+    // moves on what moves with time in it. The peaks keep their values (a frame of zeros folds
+    // in nothing).
+    int restingFrames = 0;
+    const auto restRun = [&] (int count)
+    {
+        if (wetGain != crossfadeTarget)
+            for (int j = 0; j < count; ++j)
+            {
+                const float faded = wetGain + (crossfadeTarget - wetGain) * k;
+                wetGain = faded == wetGain ? crossfadeTarget : faded;
+            }
+        if (latent)
+            dryWriteIndex = (dryWriteIndex + (size_t) count) % ringLength;
+        if (feedsSpectrum)
+        {
+            const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
+            const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
+            const uint32_t room = write - read <= SpectrumFeed::kMask ? SpectrumFeed::kCapacity - (write - read) : 0u;
+            const uint32_t pushed = std::min (room, (uint32_t) count);
+            for (uint32_t j = 0; j < pushed; ++j)
+                spectrumFeed.spectrumFifo[(write + j) & SpectrumFeed::kMask] = { 0.0f, 0.0f };
+            if (pushed > 0)
+                spectrumFeed.spectrumWrite.store (write + pushed, std::memory_order_release);
+        }
+        const uint32_t scopeEnd = scopeCounter + (uint32_t) count;
+        for (uint32_t stores = (scopeEnd >> 3) - (scopeCounter >> 3); stores > 0; --stores)
+        {
+            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+            scopeRing[slot & (kScopeSize - 1)].store (0.0f, std::memory_order_relaxed);
+            scopeWrite.store (slot + 1, std::memory_order_relaxed);
+        }
+        scopeCounter = scopeEnd;
+        restingFrames += count;
+        idleFrames += count;
+    };
+    // The engine moves on over the frames it was spared, at once before it runs again.
+    const auto catchUpRest = [&]
+    {
+        if (restingFrames > 0)
+            engine->restSilence (restingFrames, currentValues.data());
+        restingFrames = 0;
+    };
+    // Frames of +0 input (bits) at the end of frames start to start + count - 1.
+    const auto silentTail = [&] (int start, int count)
+    {
+        int tail = 0;
+        while (tail < count && std::bit_cast<uint32_t> (left[start + count - 1 - tail]) == 0u
+               && (right == nullptr || std::bit_cast<uint32_t> (right[start + count - 1 - tail]) == 0u))
+            ++tail;
+        return tail;
+    };
+    // The engine is asked whether it rests once every this many runs of silence: the answer may
+    // look at every state it keeps.
+    constexpr int kIdleQueryRuns = 16;
+
     if (! framesOnly)
     {
         // Runs of frames, each ending before the next MIDI event's frame: the same smoothing
@@ -436,11 +503,30 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         // frame. The frame-by-frame loop below is the reference the tests hold this one to.
         for (int start = 0; start < frames;)
         {
+            // A note lands on the engine as it would after the frames it was spared.
+            if (start >= nextEventFrame)
+                catchUpRest();
             handleEventsBefore (start);
             const int count = std::min ({ kRunFrames, frames - start, nextEventFrame - start });
-            std::array<float, kRunFrames> runLeft, runRight;
             // Once every slot has settled the run's rows would all be equal: one row serves.
             const bool moving = glidingGroups != 0;
+            const int silent = silentTail (start, count);
+            const bool restsAfterRing = ! moving && silent == count && silentFrames >= (int64_t) ringLength;
+            if (restsAfterRing && ! engineResting && --idleQueryCountdown <= 0)
+            {
+                engineResting = engine->isIdle (currentValues.data());
+                idleQueryCountdown = kIdleQueryRuns;
+            }
+            silentFrames = silent == count ? std::min<int64_t> (silentFrames + count, INT64_C (1) << 40) : silent;
+            if (restsAfterRing && engineResting)
+            {
+                restRun (count);
+                start += count;
+                continue;
+            }
+            engineResting = false;
+            catchUpRest();
+            std::array<float, kRunFrames> runLeft, runRight;
             if (moving)
                 smoothIntoRows (count);
             for (int j = 0; j < count; ++j)
@@ -464,9 +550,12 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             recoverEngine();
             start += count;
         }
+        catchUpRest();
     }
     else
     {
+        silentFrames = 0;
+        engineResting = false;
         for (int i = 0; i < frames; ++i)
         {
             handleEventsBefore (i);

@@ -93,6 +93,7 @@ const juce::String Processor::getName() const
 void Processor::releaseResources()
 {
     engine->allNotesOff();
+    engineResting = false;
 }
 
 double Processor::getTailLengthSeconds() const

@@ -181,8 +181,10 @@ public:
     Engine& getEngine() noexcept { return *engine; }
 
     // For tests: every frame through the frame-by-frame loop, which the loop over runs of frames
-    // is checked against.
+    // is checked against. That loop never skips a resting engine.
     bool framesOnly = false;
+    // For tests and benchmarks: frames of silence the loop over runs wrote without the engine.
+    long idleFrames = 0;
 
 private:
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypass);
@@ -206,6 +208,11 @@ private:
     std::array<bool, 128> noteSustained {};
     bool sustainPedal = false;
     KeyboardNoteQueue keyboardNotes;  // fed by keyboardState, drained by the block loop
+    // Idle: frames of +0 input in a row (held at a bound), whether the engine said it rests and
+    // has not run since, and the runs of silence left before it is asked again.
+    int64_t silentFrames = 0;
+    bool engineResting = false;
+    int idleQueryCountdown = 0;
 
     // Tells the host, from the message loop, that the current program changed. Not at once: a
     // host that chose the program itself is still inside that call and has not taken its value.

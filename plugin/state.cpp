@@ -224,6 +224,7 @@ void Processor::installCabinetImpulse (std::vector<float> samples, double rate, 
         cabinetRate = rate;
         if (! cabinetImpulse.empty())
             engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, currentRate));
+        engineResting = false;
         cabinetName = name;
     }
     suspendProcessing (false);

@@ -1,6 +1,6 @@
 # Tests of the JUCE processor, block loop, state and editor.
 tev_add_test(processor_tests plugin/processor_test.cpp plugin/block_loop_test.cpp plugin/block_loop_run_test.cpp
-    plugin/parameter_glide_test.cpp plugin/program_test.cpp plugin/preset_session_test.cpp)
+    plugin/parameter_glide_test.cpp plugin/idle_test.cpp plugin/program_test.cpp plugin/preset_session_test.cpp)
 target_link_libraries(processor_tests PRIVATE tev_plugin)
 
 include(state/sources.cmake OPTIONAL)

@@ -1,6 +1,7 @@
 #include "engines/colour/colour_engine.h"
 
 #include "catalog/catalog.h"
+#include "engines/colour/shaper_curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,25 @@ void ColourEngine::setImpulseResponse (const std::vector<float>& response)
                         response.begin() + static_cast<std::ptrdiff_t> (std::min<std::size_t> (response.size(), kMaxImpulseLength)));
     impulseInstalled = true;
     convolution.setTaps (impulse.data(), static_cast<int> (impulse.size()));
+}
+
+bool ColourEngine::isIdle (const float* values) const noexcept
+{
+    switch (id)
+    {
+        case 22: case 24: case 25: case 26: case 27: case 28: case 29: case 52: case 54: break;
+        default: return false;
+    }
+    if (! prepared)
+        return false;
+    for (const Channel& c : channels)
+        if (c.first != 0.0f || c.second != 0.0f || c.post != 0.0f || c.shaper.previousInput != 0.0f || c.shaper.first != 0.0f
+            || c.shaper.second != 0.0f || c.dc.previousInput != 0.0f || c.dc.previousOutput != 0.0f)
+            return false;
+    // The values as processFrame takes them, then the curve at zero input.
+    const std::array<float, 8> p = clampedParameters (values);
+    const Float4 atZero = colour::ShaperCurve::of (id, p.data()) (splat (0.0f));
+    return atZero[0] == 0.0f && atZero[1] == 0.0f && atZero[2] == 0.0f && atZero[3] == 0.0f;
 }
 
 std::array<float, 8> ColourEngine::clampedParameters (const float* values) const noexcept

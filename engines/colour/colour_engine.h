@@ -42,6 +42,11 @@ public:
 
     int latencySamples() const noexcept { return latency; }
 
+    // The saturators and preamps without noise rest once every filter, shaper and DC blocker
+    // state is exactly zero and their curve gives 0 at zero input at these values (no offset or
+    // bias left over): silence then keeps them so. The other models never say so.
+    bool isIdle (const float* parameters) const noexcept;
+
     // Keeps at most the first 2048 samples; an empty response installs a unit impulse.
     // Clears the convolution history. Allocates: never call it while audio runs.
     void setImpulseResponse (const std::vector<float>& impulse);

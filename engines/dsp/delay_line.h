@@ -138,6 +138,20 @@ public:
     // The n samples (index = write position) and the guard after them, a copy of sample 0.
     const float* samples() const noexcept { return buffer.data(); }
 
+    // Whether every sample is exactly 0 (either sign).
+    bool isSilent() const noexcept
+    {
+        return std::all_of (buffer.begin(), buffer.end(), [] (float x) { return x == 0.0f; });
+    }
+
+    // The write index as `count` writes of 0 would leave it, for a line that holds only zeros
+    // (those writes would change no sample).
+    void skipSilence (int64_t count) noexcept
+    {
+        if (n > 0)
+            w = static_cast<int32_t> ((static_cast<int64_t> (w) + count % n) % n);
+    }
+
     int size() const noexcept { return n; }
     int writeIndex() const noexcept { return w; }
     std::size_t allocatedBytes() const noexcept { return buffer.capacity() * sizeof (float); }

@@ -100,6 +100,51 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
     }
 }
 
+// The phase in [0, 1) after `steps` steps of phase += step, less 1 where it reaches 1 (step in
+// (0, 1)), bit for bit as the steps one by one give it. Inside a binade the float sum rounds the
+// step to the same multiple of the binade's ulp on every step (but where the step falls exactly
+// half-way, which is left to single steps), so a run of steps that stays inside is one product.
+inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcept
+{
+    while (steps > 0)
+    {
+        int64_t jump = 0;
+        double increment = 0.0;
+        if (phase > 0.0)
+        {
+            int exponent = 0;
+            std::frexp (phase, &exponent);
+            const double top = std::ldexp (1.0, exponent);   // the binade is [top / 2, top)
+            const double ulp = std::ldexp (1.0, exponent - 53);
+            const double units = step / ulp;                  // exact: ulp is a power of 2
+            increment = (phase + step) - phase;
+            const bool halfWay = units - std::floor (units) == 0.5;
+            if (! halfWay && increment == 0.0)
+                return phase; // the step rounds away: every further one gives this phase
+            if (! halfWay)
+            {
+                // Steps whose sum stays a whole ulp and a step below the top (and below 1).
+                const double room = (std::min (top, 1.0) - step - 2.0 * ulp - phase) / increment;
+                if (room >= 2.0)
+                    jump = std::min<int64_t> (steps, static_cast<int64_t> (room) - 1);
+            }
+        }
+        if (jump > 0)
+        {
+            phase += static_cast<double> (jump) * increment;
+            steps -= jump;
+        }
+        else
+        {
+            phase += step;
+            if (phase >= 1.0)
+                phase -= 1.0;
+            --steps;
+        }
+    }
+    return phase;
+}
+
 // sin and cos of 2 pi phase for a phase that advances by a fixed step each frame: rotated by
 // the step, and re-anchored exactly every 64 frames so that rounding cannot accumulate (the
 // rotation stays within about 1e-14 of the direct evaluation).
@@ -130,6 +175,31 @@ public:
         const double s = sine;
         sine = s * stepCosine + cosine * stepSine;
         cosine = cosine * stepCosine - s * stepSine;
+    }
+
+    // advance() over `count` frames, without evaluating the frames before the last anchor:
+    // phaseAfter (j) is the phase after frame j's step (j = 0 .. count - 1), asked once.
+    template <typename PhaseAfter>
+    void advanceOver (int64_t count, PhaseAfter phaseAfter) noexcept
+    {
+        if (count <= 0)
+            return;
+        // advance() anchors at the call that takes the countdown to 0, then every 64 calls.
+        const int64_t firstAnchor = std::max (countdown, 1) - 1;
+        int64_t rotations = count;
+        if (count > firstAnchor)
+        {
+            const int64_t lastAnchor = firstAnchor + 64 * ((count - 1 - firstAnchor) / 64);
+            anchor (phaseAfter (lastAnchor));
+            rotations = count - 1 - lastAnchor;
+        }
+        for (int64_t j = 0; j < rotations; ++j)
+        {
+            const double s = sine;
+            sine = s * stepCosine + cosine * stepSine;
+            cosine = cosine * stepCosine - s * stepSine;
+        }
+        countdown -= static_cast<int> (rotations);
     }
 
     double sine = 0.0;

@@ -382,6 +382,24 @@ void InstrumentEngine::renderLanes (const int* indices, const double* frequencie
         out[l] = lanes[l];
 }
 
+bool InstrumentEngine::isIdle (const float*) const noexcept
+{
+    return prepared && (descriptor.parameterCount == 0 || (activeMask == 0 && smoothing[0] == 0.0f && smoothing[1] == 0.0f));
+}
+
+void InstrumentEngine::restSilence (int frames, const float* parameters) noexcept
+{
+    if (! prepared || descriptor.parameterCount == 0 || frames <= 0)
+        return;
+    // The first frame sets the step from the rate (its memo); the others add it as advanceLfo does.
+    if (lfoRateSlot >= 0)
+    {
+        advanceLfo (parameters != nullptr ? parameters : defaults.data());
+        lfo = phaseAfterSteps (lfo, lfoStep, frames - 1);
+    }
+    frameCount += static_cast<uint64_t> (frames);
+}
+
 void InstrumentEngine::processFrame (float& left, float& right, const float* parameters) noexcept
 {
     left = 0.0f;

@@ -67,6 +67,10 @@ public:
     // Writes the sum of the sounding voices; the incoming samples are ignored. Parameters may be
     // null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
+    // Idle: no voice sounds and the output smoothing is at zero, so a frame renders +0 and only
+    // the LFO and the frame count move; restSilence moves them as `frames` such frames would.
+    bool isIdle (const float* parameters) const noexcept;
+    void restSilence (int frames, const float* parameters) noexcept;
 
     void noteOn (int note, float velocity) noexcept;
     void noteOff (int note) noexcept;

@@ -542,4 +542,40 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
     else
         stages (std::true_type {});
 }
+
+void TimeEngine::restPlate (int frames, float modulation) noexcept
+{
+    // The front end's phase step and plateFrame's bookkeeping of the LFO and the staged reads;
+    // the reads themselves would find only zeros, and the lines' writes change nothing but the
+    // write indices. The first frame as plateFrame takes it (it may anchor the LFO and find the
+    // modulation moved); on every later one the phase is the one staged and the modulation
+    // steady, so only the phase and the LFO's rotation move, taken over the frames at once.
+    if (frames <= 0)
+        return;
+    phaseA += reverbPhaseStep;
+    phaseA -= floorOf (phaseA);
+    if (phaseA != plate.aheadPhase) [[unlikely]]
+        plate.lfo.anchor (phaseA);
+    const bool steady = std::bit_cast<uint32_t> (modulation) == std::bit_cast<uint32_t> (plate.aheadModulation);
+    double next = phaseA + reverbPhaseStep;
+    next -= floorOf (next);
+    plate.lfo.advance (next);
+    plate.aheadPhase = next;
+    plate.aheadModulation = modulation;
+    plate.aheadLocated = steady;
+    if (frames > 1)
+    {
+        const double first = next;
+        const double step = reverbPhaseStep;
+        plate.lfo.advanceOver (frames - 1, [first, step] (int64_t j) { return phaseAfterSteps (first, step, j + 1); });
+        phaseA = phaseAfterSteps (first, step, frames - 2);
+        plate.aheadPhase = phaseAfterSteps (phaseA, step, 1);
+        plate.aheadLocated = true;
+    }
+    for (int k = 0; k < kLineCount; ++k)
+        if (modelUsesLine (id, k))
+            lines[static_cast<std::size_t> (k)].skipSilence (frames);
+    if (plate.aheadLocated)
+        locatePlateTanks (modulation, plate.aheadTank);
+}
 } // namespace tevsuite

@@ -6,4 +6,5 @@ set(TEV_TIME_SOURCES
     engines/time/echoes.cpp
     engines/time/modulation.cpp
     engines/time/filters_amplitude.cpp
+    engines/time/time_idle.cpp
 )

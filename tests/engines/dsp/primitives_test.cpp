@@ -1,11 +1,14 @@
 // Delay line and the shared building blocks of the time models.
 
+#include "engines/dsp/fast_math.h"
 #include "engines/dsp/primitives.h"
 #include "tests/engines/time/time_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace tevsuite;
@@ -472,4 +475,57 @@ TEST (TimePrimitives, ParameterMemoComparesBits)
     EXPECT_FALSE (memo.changed (-0.0f));
     memo.reset();
     EXPECT_TRUE (memo.changed (-0.0f));
+}
+
+// Many steps of a phase at once, and an LFO advanced over them, against the steps one by one:
+// the same bits, from starts in every binade (just after a wrap too), at the plate's 0.19 Hz
+// step at several rates and at steps that fall half-way between two ulps of their binade.
+TEST (PhaseSteps, ManyStepsAtOnceAreTheStepsOneByOne)
+{
+    uint32_t seed = 3u;
+    const auto unit = [&seed] { seed = seed * 1664525u + 1013904223u; return (double) (seed >> 8) / 16777216.0; };
+    std::vector<double> steps;
+    for (double rate : { 8000.0, 44100.0, 48000.0, 96000.0, 384000.0 })
+        steps.push_back (0.19 / rate);
+    steps.push_back (std::ldexp (3.0, -54));   // 1.5 ulps of [0.5, 1)
+    steps.push_back (std::ldexp (1.0, -60));   // rounds away above 1/128
+    steps.push_back (0.37);
+    for (double step : steps)
+        for (int trial = 0; trial < 40; ++trial)
+        {
+            const double start = trial % 4 == 0 ? std::ldexp (unit(), -(trial % 30)) : unit();
+            const int64_t count = 1 + (int64_t) (unit() * (trial % 3 == 0 ? 300000.0 : 700.0));
+            double byOne = start;
+            tevsuite::PhaseSine oneByOne, atOnce;
+            oneByOne.reset (step);
+            atOnce.reset (step);
+            oneByOne.anchor (start);
+            atOnce.anchor (start);
+            std::vector<double> phases;
+            for (int64_t j = 0; j < count; ++j)
+            {
+                byOne += step;
+                if (byOne >= 1.0)
+                    byOne -= 1.0;
+                phases.push_back (byOne);
+                oneByOne.advance (byOne);
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (tevsuite::phaseAfterSteps (start, step, count)), std::bit_cast<uint64_t> (byOne))
+                << "step " << step << " from " << start << ", " << count << " steps";
+            int asked = 0;
+            atOnce.advanceOver (count, [&] (int64_t j) { ++asked; return phases[(size_t) j]; });
+            EXPECT_LE (asked, 1);
+            ASSERT_EQ (std::bit_cast<uint64_t> (atOnce.sine), std::bit_cast<uint64_t> (oneByOne.sine)) << count;
+            ASSERT_EQ (std::bit_cast<uint64_t> (atOnce.cosine), std::bit_cast<uint64_t> (oneByOne.cosine)) << count;
+            // And on from there, one by one: the countdown to the next anchor agrees too.
+            for (int j = 0; j < 70; ++j)
+            {
+                byOne += step;
+                if (byOne >= 1.0)
+                    byOne -= 1.0;
+                oneByOne.advance (byOne);
+                atOnce.advance (byOne);
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (atOnce.sine), std::bit_cast<uint64_t> (oneByOne.sine)) << count;
+        }
 }
