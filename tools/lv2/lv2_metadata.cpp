@@ -49,8 +49,7 @@ bool endsWith (std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr (text.size() - end.size()) == end;
 }
 
-// The plug-in block: from its subject line "<uri>" to the blank line after it, with the
-// position of JUCE's type statement.
+// The plug-in block: from its subject line "<uri>" to just after the line that ends it.
 struct PluginBlock
 {
     std::size_t start = std::string::npos;
@@ -89,7 +88,7 @@ PluginBlock findPluginBlock (const std::string& text, std::string& error)
 // JUCE gives the plug-in doap:maintainer and doap:release, whose subject is a doap:Project. They
 // move to the plug-in's project, plug:project, with the plug-in's name; the plug-in names it as
 // its lv2:project, where hosts look for the maintainer too. (Typing the plug-in itself a
-// doap:Project would make hosts list it in a class "Project".)
+// doap:Project would not do: lilv then takes doap:Project for the plug-in's class.)
 std::string maintainerOnProject (std::string& text, const PluginBlock& plugin)
 {
     if (text.find ("\nplug:project\n") != std::string::npos)
