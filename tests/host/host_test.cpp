@@ -1,5 +1,6 @@
 // Loads a built VST3 module through JUCE's VST3 hosting and checks what a host sees: name,
-// buses, parameters, latency, tail, processed audio and a state round trip into a new instance.
+// buses, parameters, latency, tail, processed audio and a state round trip into a new instance;
+// on Linux also the module factory's maker information.
 // Usage: host_tests --plugin <path of the module's shared object or bundle> --product <id>
 //                   [--write-render <file> | --compare-render <file>]
 // [--render-tool <tev-render>]
@@ -15,6 +16,11 @@
 #include "engines/engine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#if ! JUCE_WINDOWS
+ #include <pluginterfaces/base/ipluginbase.h>
+
+ #include <dlfcn.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -138,6 +144,35 @@ TEST_F (HostedModule, IdentityBusesAndTail)
     EXPECT_EQ (plugin->getTailLengthSeconds(), tail);
     plugin->releaseResources();
 }
+
+#if ! JUCE_WINDOWS
+// The module's factory names the maker, which JUCE's hosting does not pass on: hosts show its
+// vendor, web site and e-mail. Asked here as a host asks, through the module's own entry points.
+TEST (ModuleFactory, NamesTheMakerWithWebSiteAndEMail)
+{
+    ASSERT_TRUE (modulePath.existsAsFile()) << modulePath.getFullPathName();
+    void* module = ::dlopen (modulePath.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (module, nullptr) << ::dlerror();
+    using ModuleEntry = bool (*) (void*);
+    using ModuleExit = bool (*)();
+    using GetPluginFactory = Steinberg::IPluginFactory* (*)();
+    const auto entry = reinterpret_cast<ModuleEntry> (::dlsym (module, "ModuleEntry"));
+    const auto exit = reinterpret_cast<ModuleExit> (::dlsym (module, "ModuleExit"));
+    const auto getFactory = reinterpret_cast<GetPluginFactory> (::dlsym (module, "GetPluginFactory"));
+    ASSERT_TRUE (entry != nullptr && exit != nullptr && getFactory != nullptr);
+    ASSERT_TRUE (entry (module));
+    auto* factory = getFactory();
+    ASSERT_NE (factory, nullptr);
+    Steinberg::PFactoryInfo info;
+    EXPECT_EQ (factory->getFactoryInfo (&info), Steinberg::kResultOk);
+    EXPECT_STREQ (info.vendor, "Tev Audio");
+    EXPECT_STREQ (info.url, "https://tev-audio.example");
+    EXPECT_STREQ (info.email, TEV_COMPANY_EMAIL);
+    factory->release();
+    exit();
+    ::dlclose (module);
+}
+#endif
 
 TEST_F (HostedModule, ParametersInCatalogOrderWithRangesAndDefaults)
 {

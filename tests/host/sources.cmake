@@ -10,6 +10,7 @@ if(NOT WIN32)
 endif()
 target_link_libraries(host_tests PRIVATE tev_juce_host tev_dsp GTest::gtest)
 target_compile_options(host_tests PRIVATE -Wall -Wextra)
+target_compile_definitions(host_tests PRIVATE TEV_COMPANY_EMAIL="${TEV_COMPANY_EMAIL}")
 
 # One run per product wrapped by this build; each gets the bundle of its own VST3 target. The
 # Windows build's runs go through wine in tools/test-windows.sh instead.

@@ -1,6 +1,7 @@
 // A built LV2 bundle. Lv2Bundle: every parameter of the product with a unit in the catalog carries
 // it in dsp.ttl, and the file still parses. Lv2BundleMetadata: lv2_validate finds no error in the
-// bundle, and lv2info shows the maker with an e-mail address and every preset of the manifest.
+// bundle, and lv2info shows the plug-in's class, the maker with an e-mail address and every preset
+// of the manifest.
 // Usage: lv2_bundle_tests --product <id> --ttl <path to the bundle's dsp.ttl> [--gtest_filter=...]
 #include "tools/lv2/lv2_units.h"
 #include "tests/lv2/lv2_test_support.h"
@@ -131,6 +132,9 @@ TEST (Lv2BundleMetadata, HostsSeeTheMakerAndEveryPreset)
     ASSERT_EQ (info.exitCode, 0) << info.err;
     EXPECT_NE (info.out.find ("\tAuthor:            Tev Audio\n"), std::string::npos) << info.out;
     EXPECT_NE (info.out.find ("\tAuthor Email:      mailto:" TEV_COMPANY_EMAIL "\n"), std::string::npos) << info.out;
+    // Hosts sort instruments by their class, which the plug-in's types give.
+    const std::string pluginClass = productId >= 55 ? "Instrument Plugin" : "Plugin";
+    EXPECT_NE (info.out.find ("\tClass:             " + pluginClass + "\n"), std::string::npos) << info.out;
 
     const auto expected = manifestPresets (ttlPath.parent_path() / "manifest.ttl");
     EXPECT_FALSE (expected.empty());

@@ -42,12 +42,25 @@ std::string rawManifest (int programs)
     return manifest;
 }
 
-std::string mendedDsp (const std::string& raw)
+// JUCE's maintainer and release statements of the plate, with the given foaf:mbox object.
+std::string maintainerAndRelease (const std::string& indent, const std::string& mbox)
 {
-    auto expected = replaced (raw, "\n\ta lv2:Plugin ;\n", "\n\ta lv2:Plugin , doap:Project ;\n");
-    expected = replaced (expected, "foaf:mbox <" TEV_COMPANY_EMAIL ">", "foaf:mbox <mailto:" TEV_COMPANY_EMAIL ">");
+    return indent + "doap:maintainer [\n" + indent + "\ta foaf:Person ;\n" + indent + "\tfoaf:name \"Tev Audio\" ;\n" + indent
+           + "\tfoaf:homepage <https://tev-audio.example> ;\n" + indent + "\tfoaf:mbox <" + mbox + "> ;\n" + indent + "] ;\n" + indent
+           + "doap:release [\n" + indent + "\ta doap:Version ;\n" + indent + "\tdoap:revision \"0.4.0\" ;\n" + indent + "] ;\n";
+}
+
+// The plate's dsp.ttl as the mend writes it from `raw`, whose maintainer has `rawMbox`: the
+// maintainer and release on the plug-in's project, the Program property defined before the
+// plug-in block, the e-mail a mailto: IRI and no port properties on a parameter.
+std::string mendedDsp (const std::string& raw, const std::string& rawMbox = TEV_COMPANY_EMAIL)
+{
+    auto expected = replaced (raw, maintainerAndRelease ("\t", rawMbox), "\tlv2:project plug:project ;\n");
+    auto project = "plug:project\n\ta doap:Project ;\n\tdoap:name \"Tev Quartz Veil\" ;\n" + maintainerAndRelease ("\t", "mailto:" TEV_COMPANY_EMAIL);
+    project.replace (project.size() - 3, 3, " .\n");
+    expected = replaced (expected, "\n\n<" + kUri + ">\n", "\n\n" + project + "\n" + std::string (tev::kLv2ProgramDefinition) + "\n<" + kUri + ">\n");
     expected = replaced (expected, "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n", "");
-    return replaced (expected, "\n\n<" + kUri + ">\n", "\n\n" + std::string (tev::kLv2ProgramDefinition) + "\n<" + kUri + ">\n");
+    return expected;
 }
 
 // Writes a bundle folder of the plate's three files.
@@ -106,11 +119,7 @@ TEST (Lv2Metadata, OtherProductsVariantsOfJucesFiles)
     raw = replaced (raw, "<" TEV_COMPANY_EMAIL ">", "<mailto:" TEV_COMPANY_EMAIL ">");
     const auto dsp = tev::mendLv2PluginTtl (raw);
     ASSERT_TRUE (dsp.ok) << dsp.error;
-    auto expected = replaced (raw, "\n\ta lv2:InstrumentPlugin ;\n", "\n\ta lv2:InstrumentPlugin , doap:Project ;\n");
-    expected = replaced (expected, "\tlv2:portProperty lv2:enumeration ;\n", "");
-    expected = replaced (expected, "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n", "");
-    expected = replaced (expected, "\n\n<" + kUri + ">\n", "\n\n" + std::string (tev::kLv2ProgramDefinition) + "\n<" + kUri + ">\n");
-    EXPECT_EQ (dsp.text, expected);
+    EXPECT_EQ (dsp.text, replaced (mendedDsp (raw, "mailto:" TEV_COMPANY_EMAIL), "\tlv2:portProperty lv2:enumeration ;\n", ""));
 
     // An editor that cannot be resized declares ui:noUserResize as an optional feature, which
     // is what the feature is for: that statement stays.
@@ -149,6 +158,11 @@ TEST (Lv2Metadata, RefusesFilesItCannotMendWithOneLine)
           replaced (dsp, "\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n\tlv2:scalePoint [",
                     "\tlv2:portProperty lv2:enumeration , lv2:toggled .\n\nplug:x\n\tlv2:scalePoint ["),
           "a parameter block ends with its lv2:portProperty" },
+        { "a maintainer without its release", false, replaced (dsp, "\tdoap:release [\n\t\ta doap:Version ;\n\t\tdoap:revision \"0.4.0\" ;\n\t] ;\n", ""),
+          "the plug-in block has no doap:maintainer followed by its doap:release" },
+        { "a plug:project the plug-in does not name", false,
+          replaced (dsp, "\nplug:input_group_1\n", "\nplug:project\n\ta doap:Project .\n\nplug:input_group_1\n"),
+          "plug:project is not the plug-in's lv2:project" },
         { "another plug:Program", false,
           replaced (dsp, "\nplug:input_group_1\n", "\nplug:Program\n\ta rdf:Property ;\n\trdfs:label \"Preset\" .\n\nplug:input_group_1\n"),
           "plug:Program is defined otherwise" },
@@ -167,6 +181,21 @@ TEST (Lv2Metadata, RefusesFilesItCannotMendWithOneLine)
         EXPECT_FALSE (result.ok);
         EXPECT_EQ (result.error, c.error);
         EXPECT_EQ (result.error.find ('\n'), std::string::npos);
+    }
+}
+
+TEST (Lv2Metadata, NoCatalogParameterTakesTheNamesTheMendAdds)
+{
+    // JUCE names a parameter plug:<id>, beside the mend's plug:project and plug:Program.
+    for (int id = 2; id <= 62; ++id)
+    {
+        const auto d = tev::describeModel (id);
+        for (int n = 0; n < d.parameterCount; ++n)
+        {
+            const std::string parameter = d.parameters[n].id;
+            EXPECT_NE (parameter, "project") << "product " << id;
+            EXPECT_NE (parameter, "Program") << "product " << id;
+        }
     }
 }
 
@@ -196,6 +225,7 @@ TEST (Lv2Metadata, AMendedBundleValidatesWithAnyNumberOfPresets)
 
         const auto info = lv2test::describePlugin (bundle, kUri, folder.path);
         ASSERT_EQ (info.exitCode, 0) << info.err;
+        EXPECT_NE (info.out.find ("\tClass:             Plugin\n"), std::string::npos) << info.out;
         EXPECT_NE (info.out.find ("\tAuthor:            Tev Audio\n"), std::string::npos) << info.out;
         EXPECT_NE (info.out.find ("\tAuthor Email:      mailto:" TEV_COMPANY_EMAIL "\n"), std::string::npos) << info.out;
         // lv2info lists them in no particular order.

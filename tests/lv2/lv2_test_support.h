@@ -151,14 +151,24 @@ inline int errorsFound (const Run& validation)
     return -1;
 }
 
-// lv2info on the plug-in `uri` with the bundle as the only one on LV2_PATH (through a link in
-// `scratch`, as a host that finds it installed).
+// lv2info on the plug-in `uri` with the bundle as the only plug-in on LV2_PATH (through a link in
+// `scratch`, as a host that finds it installed) beside the LV2 vocabularies Debian installs, which
+// give hosts the plug-in classes.
 inline Run describePlugin (const std::filesystem::path& bundle, const std::string& uri, const std::filesystem::path& scratch)
 {
     const auto folder = scratch / "lv2";
     std::filesystem::remove_all (folder);
     std::filesystem::create_directories (folder);
     std::filesystem::create_directory_symlink (std::filesystem::absolute (bundle), folder / "bundle.lv2");
+    // Debian's vocabulary bundles, whose manifests name specifications and ontologies; plug-ins
+    // installed there stay out.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator ("/usr/lib/lv2", error))
+    {
+        const auto manifest = readFile (entry.path() / "manifest.ttl");
+        if (manifest.find ("lv2:Specification") != std::string::npos || manifest.find ("owl:Ontology") != std::string::npos)
+            std::filesystem::create_directory_symlink (entry.path(), folder / entry.path().filename(), error);
+    }
     return runProgram ({ "env", "LV2_PATH=" + folder.string(), "lv2info", uri });
 }
 

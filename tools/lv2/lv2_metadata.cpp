@@ -49,24 +49,73 @@ bool endsWith (std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr (text.size() - end.size()) == end;
 }
 
-// JUCE types the plug-in "a lv2:Plugin ;" (an instrument "a lv2:InstrumentPlugin ;"), adds
-// doap:maintainer and doap:release, whose domain is doap:Project, and does not say it is one.
-std::string typeAsProject (std::string& text)
+// The plug-in block: from its subject line "<uri>" to just after the line that ends it.
+struct PluginBlock
 {
-    for (const std::string_view type : { "lv2:Plugin", "lv2:InstrumentPlugin" })
+    std::size_t start = std::string::npos;
+    std::size_t end = std::string::npos;
+};
+
+PluginBlock findPluginBlock (const std::string& text, std::string& error)
+{
+    std::size_t type = std::string::npos;
+    for (const std::string_view statement : { "\n\ta lv2:Plugin ;\n", "\n\ta lv2:InstrumentPlugin ;\n" })
     {
-        const std::string plain = "\n\ta " + std::string (type) + " ;\n";
-        const std::string project = "\n\ta " + std::string (type) + " , doap:Project ;\n";
-        const auto plainCount = countOf (text, plain);
-        const auto projectCount = countOf (text, project);
-        if (plainCount + projectCount > 1)
-            return "more than one plug-in block";
-        if (plainCount == 1)
-            text.replace (text.find (plain), plain.size(), project);
-        if (plainCount + projectCount == 1)
+        const auto count = countOf (text, statement);
+        if (count > 1 || (count == 1 && type != std::string::npos))
+        {
+            error = "more than one plug-in block";
             return {};
+        }
+        if (count == 1)
+            type = text.find (statement);
     }
-    return "no lv2:Plugin";
+    if (type == std::string::npos)
+    {
+        error = "no lv2:Plugin";
+        return {};
+    }
+    const auto blankLine = text.rfind ("\n\n", type);
+    if (blankLine == std::string::npos || text[blankLine + 2] != '<')
+    {
+        error = "no blank line before the plug-in block";
+        return {};
+    }
+    const auto end = text.find ("\n\n", type);
+    return { blankLine + 2, end == std::string::npos ? text.size() : end + 1 };
+}
+
+// JUCE gives the plug-in doap:maintainer and doap:release, whose subject is a doap:Project. They
+// move to the plug-in's project, plug:project, with the plug-in's name; the plug-in names it as
+// its lv2:project, where hosts look for the maintainer too. (Typing the plug-in itself a
+// doap:Project would not do: lilv then takes doap:Project for the plug-in's class.)
+std::string maintainerOnProject (std::string& text, const PluginBlock& plugin)
+{
+    if (text.find ("\nplug:project\n") != std::string::npos)
+        return text.find ("\n\tlv2:project plug:project ;\n") < plugin.end ? "" : "plug:project is not the plug-in's lv2:project";
+    const auto block = std::string_view (text).substr (plugin.start, plugin.end - plugin.start);
+    const auto statement = [&] (std::string_view opening) -> std::string_view
+    {
+        const auto at = block.find (opening);
+        const auto close = at == std::string_view::npos ? at : block.find ("\n\t] ;\n", at);
+        return close == std::string_view::npos ? std::string_view() : block.substr (at + 1, close + 5 - at);
+    };
+    const auto maintainer = statement ("\n\tdoap:maintainer [\n");
+    const auto release = statement ("\n\tdoap:release [\n");
+    if (maintainer.empty() || release.empty() || maintainer.data() + maintainer.size() != release.data())
+        return "the plug-in block has no doap:maintainer followed by its doap:release";
+    const auto nameAt = block.find ("\n\tdoap:name \"");
+    if (nameAt == std::string_view::npos)
+        return "the plug-in block has no doap:name";
+    const auto name = lineAt (block, nameAt + 1);
+
+    std::string project = "plug:project\n\ta doap:Project ;\n" + std::string (name) + "\n" + std::string (maintainer);
+    project += release.substr (0, release.size() - 3);
+    project += " .\n\n";
+    const auto moved = (std::size_t) (maintainer.data() - text.data());
+    text.replace (moved, maintainer.size() + release.size(), "\tlv2:project plug:project ;\n");
+    text.insert (plugin.start, project);
+    return {};
 }
 
 // JUCE writes the manufacturer's e-mail as given, "foaf:mbox <name@host> ;", a relative IRI.
@@ -110,7 +159,7 @@ std::string dropParameterPortProperties (std::string& text)
 
 // The presets in manifest.ttl recall a program by "<plug-in URI>:Program", plug:Program here.
 // Its definition goes before the plug-in block, once.
-std::string defineProgramProperty (std::string& text)
+std::string defineProgramProperty (std::string& text, const PluginBlock& plugin)
 {
     const std::string_view header = "\nplug:Program\n";
     const auto defined = text.find (header);
@@ -121,13 +170,7 @@ std::string defineProgramProperty (std::string& text)
             return "plug:Program is defined otherwise";
         return {};
     }
-    auto type = text.find ("\n\ta lv2:Plugin ");
-    if (type == std::string::npos)
-        type = text.find ("\n\ta lv2:InstrumentPlugin ");
-    const auto blankLine = type == std::string::npos ? std::string::npos : text.rfind ("\n\n", type);
-    if (blankLine == std::string::npos)
-        return "no blank line before the plug-in block";
-    text.insert (blankLine + 2, std::string (kLv2ProgramDefinition) + "\n");
+    text.insert (plugin.start, std::string (kLv2ProgramDefinition) + "\n");
     return {};
 }
 
@@ -185,10 +228,18 @@ TtlEdit mendLv2PluginTtl (std::string_view dspTtl)
     if (const auto missing = missingPrefix (dspTtl, prefixes); ! missing.empty())
         return ttlEditFailure (notJuceFile ("dsp.ttl", "no " + std::string (missing) + ": prefix"));
 
+    // Each mend finds the plug-in block anew, as the one before may have moved it.
     std::string text (dspTtl);
-    if (const auto error = typeAsProject (text); ! error.empty())
-        return ttlEditFailure (notJuceFile ("dsp.ttl", error));
-    for (const auto mend : { mailtoMaintainer, dropParameterPortProperties, defineProgramProperty })
+    for (const auto mend : { maintainerOnProject, defineProgramProperty })
+    {
+        std::string error;
+        const auto plugin = findPluginBlock (text, error);
+        if (! error.empty())
+            return ttlEditFailure (notJuceFile ("dsp.ttl", error));
+        if (error = mend (text, plugin); ! error.empty())
+            return ttlEditFailure (error);
+    }
+    for (const auto mend : { mailtoMaintainer, dropParameterPortProperties })
         if (const auto error = mend (text); ! error.empty())
             return ttlEditFailure (error);
     return { true, std::move (text), {} };

@@ -1,12 +1,12 @@
 #pragma once
 // Mends the metadata JUCE's LV2 helper writes into a bundle, where JUCE cannot be told to write
 // it otherwise, so that a bundle holds only statements its vocabularies allow:
-//   dsp.ttl  the plug-in is also a doap:Project (it carries doap:maintainer and doap:release);
-//            the maintainer's foaf:mbox is a mailto: IRI (JUCE writes the bare address, which a
-//            host resolves as a file beside the bundle); a parameter carries no
-//            lv2:portProperty (JUCE gives discrete ones the port properties lv2:enumeration and
-//            lv2:toggled); and the preset state's `plug:Program` property is defined, with a
-//            label, once for all presets, however many programs the manifest lists.
+//   dsp.ttl  doap:maintainer and doap:release move from the plug-in to its lv2:project, a
+//            doap:Project; the maintainer's foaf:mbox is a mailto: IRI (JUCE writes the bare
+//            address, which a host resolves as a file beside the bundle); a parameter carries
+//            no lv2:portProperty (JUCE gives discrete ones the port properties lv2:enumeration
+//            and lv2:toggled); and the preset state's `plug:Program` property is defined, with
+//            a label, once for all presets, however many programs the manifest lists.
 //   ui.ttl   ui:noUserResize is not listed as lv2:extensionData, nor opts:interface as
 //            lv2:optionalFeature (it stays extension data).
 // Each mend leaves a file it already mended as it is. Plain C++: no JUCE.

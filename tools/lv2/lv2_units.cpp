@@ -86,9 +86,8 @@ Lv2UnitsResult addLv2Units (std::string_view ttl, const ModelDescriptor& descrip
         return ttlEditFailure (notJuceDspTtl ("no rdfs: prefix"));
     if (! declaresPrefix (ttl, "plug", "<"))
         return ttlEditFailure (notJuceDspTtl ("no plug: prefix"));
-    // JUCE types an instrument lv2:InstrumentPlugin, any other plug-in lv2:Plugin (and
-    // tev-lv2-metadata adds doap:Project to either).
-    if (ttl.find ("\n\ta lv2:Plugin ") == std::string_view::npos && ttl.find ("\n\ta lv2:InstrumentPlugin ") == std::string_view::npos)
+    // JUCE types an instrument lv2:InstrumentPlugin, any other plug-in lv2:Plugin.
+    if (ttl.find ("\n\ta lv2:Plugin ;\n") == std::string_view::npos && ttl.find ("\n\ta lv2:InstrumentPlugin ;\n") == std::string_view::npos)
         return ttlEditFailure (notJuceDspTtl ("no lv2:Plugin"));
 
     std::string text (ttl);
