@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace tevfuzz
@@ -60,6 +62,54 @@ inline void checkCabinet (const tev::Processor& processor)
         check (std::isfinite (x) && std::abs (x) <= 4.0f, "cabinet sample not finite or beyond 4");
     check (processor.cabinetRate >= 8000.0 && processor.cabinetRate <= 384000.0, "cabinet rate out of range");
 }
+
+// A processor kept from one input to the next, so that an input does not pay for building one
+// (the instruments build their tables then). Each input gets it in the state it had when new:
+// its first parameter tree put back, which sets every parameter and drops whatever else the
+// last document carried, and checked to hold that tree and those values. A processor that took
+// more than its parameters (a cabinet response, a prepare) is marked spent and made anew.
+class KeptProcessor
+{
+public:
+    explicit KeptProcessor (int id) : productId (id) { renew(); }
+
+    tev::Processor& asNew()
+    {
+        if (spent)
+        {
+            renew();
+            return *processor;
+        }
+        // What restoring the processor's own first state does, without writing and parsing
+        // the document again.
+        processor->parameterState.replaceState (initialTree.createCopy());
+        check (processor->parameterState.state.isEquivalentTo (initialTree), "a kept processor did not take its first tree");
+        const auto& parameters = processor->getParameters();
+        for (int i = 0; i < parameters.size(); ++i)
+            check (parameters[i]->getValue() == initialValues[(size_t) i], "a kept processor did not return to its first values");
+        check (processor->cabinetImpulse.empty(), "a kept processor holds a cabinet response");
+        return *processor;
+    }
+
+    void markSpent() noexcept { spent = true; }
+
+private:
+    void renew()
+    {
+        processor = std::make_unique<tev::Processor> (productId);
+        initialTree = processor->parameterState.copyState();
+        initialValues.clear();
+        for (auto* parameter : processor->getParameters())
+            initialValues.push_back (parameter->getValue());
+        spent = false;
+    }
+
+    const int productId;
+    std::unique_ptr<tev::Processor> processor;
+    juce::ValueTree initialTree;
+    std::vector<float> initialValues;
+    bool spent = false;
+};
 
 // One file per process, rewritten for every input.
 class ScratchFile

@@ -28,6 +28,8 @@ juce::Rectangle<int> scaled (juce::Rectangle<int> r, float sx, float sy)
              (int) ((float) r.getWidth() * sx), (int) ((float) r.getHeight() * sy) };
 }
 
+juce::Font titleFont() { return juce::Font (32.0f, juce::Font::bold); }
+
 void setFontHeight (juce::Graphics& g, float height)
 {
     g.setFont (g.getCurrentFont().withHeight (height));
@@ -210,6 +212,8 @@ Editor::Editor (Processor& p)
         addAndMakeVisible (*spectrumView);
     }
 
+    shown = readingsNow();
+
     // The tallest window is rounded up: truncating 1.5 x an odd height would stop the
     // fixed-ratio constrainer one pixel short of 1650 wide.
     setResizable (true, true);
@@ -244,16 +248,46 @@ void Editor::endOpenDrags()
 
 void Editor::paint (juce::Graphics& g)
 {
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+    // The face is drawn at the context's pixel scale, so that a scaled display gets the
+    // pixels a direct paint would give it.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const int height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    if (face.getWidth() != width || face.getHeight() != height || faceScale != scale)
+    {
+        face = juce::Image (juce::Image::RGB, width, height, false);
+        faceScale = scale;
+        juce::Graphics layer (face);
+        layer.addTransform (juce::AffineTransform::scale (scale));
+        paintFace (layer);
+    }
+    if (scale == 1.0f)
+        g.drawImageAt (face, 0, 0);
+    else
+        g.drawImageTransformed (face, juce::AffineTransform::scale (1.0f / scale));
+    paintReadings (g);
+}
+
+void Editor::paintWithoutCache (juce::Graphics& g)
+{
+    paintFace (g);
+    paintReadings (g);
+}
+
+void Editor::paintFace (juce::Graphics& g)
+{
     const auto& d = processor.descriptor;
     const auto h = (float) baseHeight;
     const auto text = panelTextColour (d.accentColour);
 
-    // The background goes in before the canvas transform: resampling the texture on every
-    // paint would cost more than the rest of the panel together.
-    if (windowTexture.getBounds() == getLocalBounds())
-        g.drawImageAt (windowTexture, 0, 0);
+    // The background goes in before the canvas transform, resampled to the window once with
+    // the best quality rather than by the transform.
+    if (getWidth() == kCanvasWidth && getHeight() == baseHeight)
+        g.drawImageAt (panelTexture, 0, 0);
     else
-        g.drawImage (panelTexture, getLocalBounds().toFloat());
+        g.drawImageAt (panelTexture.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality), 0, 0);
 
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) kCanvasWidth, (float) getHeight() / h));
@@ -276,20 +310,32 @@ void Editor::paint (juce::Graphics& g)
         drawScrew (g, screw.x, screw.y);
 
     g.setColour (text);
-    g.setFont (juce::Font (32.0f, juce::Font::bold));
+    g.setFont (titleFont());
     g.drawText ("Tev / " + juce::String (d.name).toUpperCase(), juce::Rectangle<int> (55, 30, 700, 48), juce::Justification::centredLeft, true);
     setFontHeight (g, 14.0f);
     g.drawText (d.subtitle, juce::Rectangle<int> (57, 83, 690, 24), juce::Justification::centredLeft, false);
 
-    const auto scope = processor.copyScope();
-    drawPanel (g, processor.productId, d, baseHeight, peakToDb (processor.inputPeak.load()), peakToDb (processor.outputPeak.load()),
-               displayedReduction, scope);
+    drawPanelFace (g, processor.productId, d, baseHeight);
+}
+
+void Editor::paintReadings (juce::Graphics& g)
+{
+    const auto& d = processor.descriptor;
+    const auto text = panelTextColour (d.accentColour);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) kCanvasWidth, (float) getHeight() / (float) baseHeight));
+    // Every text below keeps the title's face and weight at its own height, as it would
+    // straight after the subtitle.
+    g.setFont (titleFont().withHeight (14.0f));
+
+    drawPanelReadings (g, processor.productId, d, baseHeight, shown.inputDb, shown.outputDb, shown.reductionDb, shown.scope);
 
     if (processor.productId == 53)
     {
         g.setColour (text);
         setFontHeight (g, 12.0f);
-        g.drawText (processor.cabinetName, juce::Rectangle<int> (55, baseHeight - 47, 990, 18), juce::Justification::centredLeft, false);
+        g.drawText (shown.cabinetName, juce::Rectangle<int> (55, baseHeight - 47, 990, 18), juce::Justification::centredLeft, false);
     }
 
     g.setColour (text.withAlpha (0.7f));
@@ -301,10 +347,6 @@ void Editor::resized()
 {
     const float sx = (float) getWidth() / (float) kCanvasWidth;
     const float sy = (float) getHeight() / (float) baseHeight;
-    windowTexture = getWidth() == kCanvasWidth && getHeight() == baseHeight
-                        ? panelTexture
-                        : (getWidth() > 0 && getHeight() > 0 ? panelTexture.rescaled (getWidth(), getHeight(), juce::Graphics::highResamplingQuality)
-                                                             : juce::Image());
     const auto place = [sx, sy] (juce::Component& c, juce::Rectangle<int> r) { c.setBounds (scaled (r, sx, sy)); };
 
     place (saveButton, { 770, 35, 75, 28 });
@@ -331,7 +373,22 @@ void Editor::timerCallback()
 {
     if (keyboard != nullptr)
         processor.showHostNotes();
+    updateReadings();
+}
 
+PanelReadings Editor::readingsNow() const
+{
+    PanelReadings now;
+    now.inputDb = peakToDb (processor.inputPeak.load());
+    now.outputDb = peakToDb (processor.outputPeak.load());
+    now.reductionDb = displayedReduction;
+    now.scope = processor.copyScope();
+    now.cabinetName = processor.cabinetName;
+    return now;
+}
+
+juce::RectangleList<int> Editor::updateReadings()
+{
     // A non-finite reading would stick in the smoothed figure forever; it counts as none.
     float reduction = processor.meterGainReduction.load();
     if (! std::isfinite (reduction))
@@ -339,7 +396,19 @@ void Editor::timerCallback()
     if (! std::isfinite (displayedReduction))
         displayedReduction = 0.0f;
     displayedReduction += (reduction - displayedReduction) * 0.2f;
-    repaint();
+
+    auto next = readingsNow();
+
+    // Canvas areas to window pixels, with a pixel more all round for the antialiased edges.
+    const auto toWindow = juce::AffineTransform::scale ((float) getWidth() / (float) kCanvasWidth, (float) getHeight() / (float) baseHeight);
+    juce::RectangleList<int> areas;
+    for (const auto& area : changedPanelAreas (processor.productId, baseHeight, shown, next))
+        areas.add (area.toFloat().transformedBy (toWindow).getSmallestIntegerContainer().expanded (1));
+    areas.clipTo (getLocalBounds());
+    shown = std::move (next);
+    for (const auto& area : areas)
+        repaint (area);
+    return areas;
 }
 
 void Editor::dialog (ChooserMode mode)

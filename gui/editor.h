@@ -5,6 +5,7 @@
 #include "plugin/file_actions.h"
 #include "plugin/processor.h"
 #include "gui/look.h"
+#include "gui/panel_readings.h"
 #include "gui/preset_bar.h"
 #include "gui/spectrum_view.h"
 
@@ -39,10 +40,20 @@ public:
     explicit Editor (Processor& processor);
     ~Editor() override;
 
+    // The panel's face comes from an image made once per window size; the readings the last
+    // tick took are drawn over it.
     void paint (juce::Graphics& g) override;
     void resized() override;
-    // Smooths the reduction figure and repaints; run by the 30 Hz timer.
+    // Shows the host's notes on the keyboard and takes the readings; run by the 30 Hz timer.
     void timerCallback() override;
+
+    // Smooths the reduction figure, reads the meters, the scope and the cabinet's name, and
+    // repaints only where the panel then draws differently; returns those areas of the window.
+    juce::RectangleList<int> updateReadings();
+
+    // The same pixels as paint(), with the face drawn afresh instead of taken from its image.
+    // Public for the tests.
+    void paintWithoutCache (juce::Graphics& g);
 
     // Opens the asynchronous file dialog of `mode`; a new dialog replaces the previous one.
     void dialog (ChooserMode mode);
@@ -65,6 +76,9 @@ public:
 
 private:
     void endOpenDrags();
+    void paintFace (juce::Graphics& g);
+    void paintReadings (juce::Graphics& g);
+    PanelReadings readingsNow() const;
 
     // Declaration order is destruction order reversed: the look outlives every control, the
     // attachments go before the controls they listen to.
@@ -84,7 +98,9 @@ private:
     std::unique_ptr<tevspectrum::View> spectrumView; // ids 11 to 18; closes its open gestures when destroyed
     const int baseHeight;
     const juce::Image panelTexture;
-    juce::Image windowTexture; // panelTexture resampled once to the window size, blitted every paint
+    juce::Image face;         // everything of paint() but the readings, at the window's size and pixel scale
+    float faceScale = 0.0f;   // the pixel scale `face` was drawn for
+    PanelReadings shown;      // what the last tick read: every paint draws these
     float displayedReduction = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)

@@ -23,6 +23,12 @@ float shownReduction (float reductionDb)
     return std::isfinite (reductionDb) && reductionDb > 0.0f ? reductionDb : 0.0f;
 }
 
+// Nothing of the panel pass reaches the title band, the footer or the keyboard.
+void clipToPanel (juce::Graphics& g, int productId, int baseHeight)
+{
+    g.reduceClipRegion (50, 120, 1000, juce::jmax (0, baseHeight - (isInstrument (productId) ? 225 : 145)));
+}
+
 float levelOrSilence (float levelDb)
 {
     return std::isfinite (levelDb) ? levelDb : -90.0f;
@@ -70,13 +76,17 @@ float scopeY (float v)
     return 185.0f - 33.92f * v;
 }
 
-void drawScope (juce::Graphics& g, std::span<const float, kScopePoints> scope)
+// The scope's window and centre line, which never change.
+void drawScopeFace (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0xFF0E1C20));
     g.fillRoundedRectangle (535.0f, 132.0f, 260.0f, 106.0f, 5.0f);
     g.setColour (juce::Colour (0xFF34464A));
     g.drawLine (543.0f, 185.0f, 787.0f, 185.0f, 1.0f);
+}
 
+void drawScopeTrace (juce::Graphics& g, std::span<const float, kScopePoints> scope)
+{
     juce::Path wave;
     for (int i = 0; i < kScopePoints; ++i)
     {
@@ -101,7 +111,7 @@ void drawReductionMeter (juce::Graphics& g, float reductionDb)
     setFontHeight (g, 11.0f);
     g.drawFittedText ("AGGREGATE REDUCTION", 545, 138, 240, 20, juce::Justification::centred, 2);
     setFontHeight (g, 24.0f);
-    g.drawFittedText (juce::String (r, 1) + " dB", 545, 160, 240, 34, juce::Justification::centred, 2);
+    g.drawFittedText (reductionFigure (r), 545, 160, 240, 34, juce::Justification::centred, 2);
     g.setColour (juce::Colour (0xFFADA388));
     g.fillRect (550, 209, 230, 8);
     g.setColour (juce::Colour (0xFF835335));
@@ -139,6 +149,11 @@ int meterBarWidth (float levelDb)
     return (int) ((level + 60.0f) / 60.0f * 210.0f);
 }
 
+juce::String reductionFigure (float reductionDb)
+{
+    return juce::String (shownReduction (reductionDb), 1) + " dB";
+}
+
 int reductionBarWidth (float reductionDb)
 {
     const float fraction = shownReduction (reductionDb) / 36.0f;
@@ -147,11 +162,10 @@ int reductionBarWidth (float reductionDb)
     return (int) (fraction * 230.0f);
 }
 
-void drawPanel (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight,
-                float inputDb, float outputDb, float reductionDb, std::span<const float, kScopePoints> scope)
+void drawPanelFace (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (50, 120, 1000, juce::jmax (0, baseHeight - (isInstrument (productId) ? 225 : 145)));
+    clipToPanel (g, productId, baseHeight);
 
     const auto layout = computePanelLayout (productId, descriptor);
     const juce::Colour accent (descriptor.accentColour);
@@ -168,22 +182,42 @@ void drawPanel (juce::Graphics& g, int productId, const ModelDescriptor& descrip
         g.setColour (juce::Colour (0xFF182326));
         g.fillRoundedRectangle (50.0f, 120.0f, 1000.0f, 132.0f, 7.0f);
         drawIllustration (g, productId);
+        if (! isDynamics (productId))
+            drawScopeFace (g);
+    }
+}
+
+void drawPanelReadings (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight,
+                        float inputDb, float outputDb, float reductionDb, std::span<const float, kScopePoints> scope)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    clipToPanel (g, productId, baseHeight);
+
+    if (! isEqualiser (productId))
+    {
         if (isDynamics (productId))
             drawReductionMeter (g, reductionDb);
         else
-            drawScope (g, scope);
+            drawScopeTrace (g, scope);
         drawLevelMeter (g, "IN", inputDb, 139, 163);
         drawLevelMeter (g, "OUT", outputDb, 192, 216);
         return;
     }
 
-    g.setColour (text);
+    g.setColour (panelTextColour (descriptor.accentColour));
     setFontHeight (g, 11.0f);
     g.drawFittedText ("INPUT " + juce::String (levelOrSilence (inputDb), 1) + " dBFS    /    OUTPUT "
                           + juce::String (levelOrSilence (outputDb), 1) + " dBFS",
                       55, 370, 650, 22, juce::Justification::centred, 1);
     if (productId == 17)
-        g.drawFittedText ("AGGREGATE REDUCTION " + juce::String (shownReduction (reductionDb), 1) + " dB",
+        g.drawFittedText ("AGGREGATE REDUCTION " + reductionFigure (reductionDb),
                           705, 370, 340, 22, juce::Justification::centred, 1);
+}
+
+void drawPanel (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight,
+                float inputDb, float outputDb, float reductionDb, std::span<const float, kScopePoints> scope)
+{
+    drawPanelFace (g, productId, descriptor, baseHeight);
+    drawPanelReadings (g, productId, descriptor, baseHeight, inputDb, outputDb, reductionDb, scope);
 }
 } // namespace tev

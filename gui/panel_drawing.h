@@ -23,7 +23,20 @@ int meterBarWidth (float levelDb);
 // Length of the reduction bar (230 units at 36 dB and more, empty for no or negative reduction).
 int reductionBarWidth (float reductionDb);
 
-// Draws the panel pass. Levels and reduction in dB; `scope` oldest sample first.
+// The reduction figure the meter and the equaliser line show: "3.2 dB", "0.0 dB" for none.
+juce::String reductionFigure (float reductionDb);
+
+// Draws the panel pass. Levels and reduction in dB; `scope` oldest sample first. It is the
+// face and then the readings below, so that a caller may keep the face as an image.
 void drawPanel (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight,
                 float inputDb, float outputDb, float reductionDb, std::span<const float, kScopePoints> scope);
+
+// What never moves: section frames and captions, the display window with the model drawing and
+// the scope's window.
+void drawPanelFace (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight);
+
+// What the meters and the scope show, over the face: the scope trace or the reduction meter and
+// the level meters, or the equalisers' level line.
+void drawPanelReadings (juce::Graphics& g, int productId, const ModelDescriptor& descriptor, int baseHeight,
+                        float inputDb, float outputDb, float reductionDb, std::span<const float, kScopePoints> scope);
 } // namespace tev

@@ -6,6 +6,7 @@ set(TEV_GUI_SOURCES
     gui/panel_layout.cpp
     gui/panel_drawing.cpp
     gui/panel_keyboard.cpp
+    gui/panel_readings.cpp
     gui/illustrations.cpp
     gui/spectrum_view.cpp
     gui/preset_bar.cpp

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tevspectrum
 {
@@ -369,7 +370,19 @@ void View::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDeta
 void View::timerCallback()
 {
     updateSpectrum();
-    repaint();
+    if (differsFromLastPaint())
+        repaint();
+}
+
+bool View::differsFromLastPaint() const
+{
+    const auto values = readValues();
+    // Bit for bit, so that a value that stays NaN is no change.
+    return ! painted.any || painted.sampleRate != sampleRate() || painted.selectedNode != selectedNode
+        || painted.values.bypassed != values.bypassed
+        || std::memcmp (painted.values.plain.data(), values.plain.data(), sizeof (values.plain)) != 0
+        || std::memcmp (painted.values.live.data(), values.live.data(), sizeof (values.live)) != 0
+        || std::memcmp (painted.spectrum.data(), spectrum.data(), sizeof (spectrum)) != 0;
 }
 
 void View::updateSpectrum()
@@ -494,6 +507,13 @@ void View::paint (juce::Graphics& g)
     const double fs = sampleRate();
     const double fmax = maximumFrequency();
 
+    const auto values = readValues();
+    painted.spectrum = spectrum;
+    painted.values = values;
+    painted.sampleRate = fs;
+    painted.selectedNode = selectedNode;
+    painted.any = true;
+
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     refreshPaintCache (scale, fmax);
     drawAt (g, cache.grid, 0.0f, 0.0f, scale);
@@ -517,7 +537,6 @@ void View::paint (juce::Graphics& g)
     g.setColour (kAnalyser.withAlpha (0.28f));
     g.fillPath (analyserPath);
 
-    const auto values = readValues();
     const int passes = productId == 17 || productId == 18 ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass)
     {

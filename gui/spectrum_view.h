@@ -71,10 +71,13 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
-    // One 30 Hz tick: analyse what the queue holds, then repaint.
+    // One 30 Hz tick: analyse what the queue holds, then repaint if the view would now draw
+    // anything other than what it last painted.
     void timerCallback() override;
     // Takes up to eight frames of 2048 from the queue into `spectrum`, or lets it fall.
     void updateSpectrum();
+    // True when a paint now would draw other levels, values, rate or selection than the last.
+    bool differsFromLastPaint() const;
 
     // For the tests, the benchmark and the snapshot tool.
     const std::array<float, kBins>& levels() const noexcept { return spectrum; }
@@ -143,6 +146,17 @@ private:
     void refreshPaintCache (float scale, double fmax);
     PaintCache cache;
     juce::Path analyserPath, curvePath, curveOutline;
+
+    // What the last paint drew from: the levels, the values, the rate and the selection.
+    struct Painted
+    {
+        std::array<float, kBins> spectrum {};
+        Values values;
+        double sampleRate = 0.0;
+        int selectedNode = -1;
+        bool any = false;
+    };
+    Painted painted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (View)
 };

@@ -1,7 +1,8 @@
-// One full paint of the plate editor (panel, controls, meters, scope), as the 30 Hz timer
-// triggers it, at the base width and at the widest size; the same with every knob redrawn
-// (all values changed since the last frame); the one-off cost of opening the editor; and the
-// equalisers' spectrum view.
+// One full paint of the plate editor (panel, controls, meters, scope) at the base width and at
+// the widest size, its face taken from the image the first paint made; the same with every
+// knob redrawn (all values changed since the last frame); the face drawn afresh, as once per
+// size; a 30 Hz tick with the meters and the scope moving, and one at rest, each with the
+// repaint it asks for; the one-off cost of opening the editor; and the equalisers' spectrum view.
 #include "plugin/processor.h"
 #include "gui/editor.h"
 #include "gui/panel_texture.h"
@@ -41,27 +42,40 @@ void fillMeters (tev::Processor& processor)
         processor.scopeRing[i] = 0.6f * std::sin ((float) i * 0.2f);
 }
 
+// The plate's editor with its meters filled, at the benchmark's width, and the RGB image an
+// opaque window of that size paints into.
+struct PlateWindow
+{
+    explicit PlateWindow (const benchmark::State& state)
+    {
+        const int width = (int) state.range (0);
+        editor.setBoundsConstrained ({ 0, 0, width, (int) std::lround (width * 581.0 / 1100.0) });
+        frame = juce::Image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    }
+
+    std::string size() const { return (juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())).toStdString(); }
+
+    tev::Processor processor { (initialiseGui(), 32) };
+    bool filled = (fillMeters (processor), true);
+    tev::Editor editor { processor };
+    juce::Image frame;
+};
+
 void paintPlate (benchmark::State& state, bool knobsChanged)
 {
-    initialiseGui();
-    tev::Processor processor (32);
-    fillMeters (processor);
-    tev::Editor editor (processor);
-    const int width = (int) state.range (0);
-    editor.setBoundsConstrained ({ 0, 0, width, (int) std::lround (width * 581.0 / 1100.0) });
-    // An opaque window paints into an RGB image.
-    juce::Image frame (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    PlateWindow window (state);
+    auto& editor = window.editor;
 
     for (auto _ : state)
     {
         if (knobsChanged)
             for (int i = 0; i < editor.controlCount(); ++i)
                 editor.slider (i).repaint();
-        juce::Graphics g (frame);
+        juce::Graphics g (window.frame);
         editor.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
-    state.SetLabel ((juce::String (editor.getWidth()) + " x " + juce::String (editor.getHeight())).toStdString());
+    state.SetLabel (window.size());
 }
 
 void paintPlateEditor (benchmark::State& state) { paintPlate (state, false); }
@@ -69,6 +83,66 @@ BENCHMARK (paintPlateEditor)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisec
 
 void paintPlateEditorAllKnobsMoved (benchmark::State& state) { paintPlate (state, true); }
 BENCHMARK (paintPlateEditorAllKnobsMoved)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
+
+// What a new window size costs once: the whole panel drawn without its face image.
+void paintPlateEditorFace (benchmark::State& state)
+{
+    PlateWindow window (state);
+    for (auto _ : state)
+    {
+        juce::Graphics g (window.frame);
+        window.editor.paintWithoutCache (g);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel (window.size());
+}
+BENCHMARK (paintPlateEditorFace)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
+
+// One tick: the readings taken and the areas it asks for painted, as the window would paint
+// them. With `moving`, every tick brings new levels and a new scope trace (audio playing);
+// without, nothing has changed (the editor at rest).
+void plateTick (benchmark::State& state, bool moving)
+{
+    PlateWindow window (state);
+    auto& processor = window.processor;
+    auto& editor = window.editor;
+    auto& frame = window.frame;
+    {
+        juce::Graphics g (frame);
+        editor.paintEntireComponent (g, true);
+    }
+    int tick = 0;
+    double pixels = 0.0;
+    for (auto _ : state)
+    {
+        if (moving)
+        {
+            ++tick;
+            processor.inputPeak = 0.3f + 0.001f * (float) (tick % 100);
+            processor.outputPeak = 0.2f + 0.001f * (float) (tick % 100);
+            for (size_t i = 0; i < processor.scopeRing.size(); ++i)
+                processor.scopeRing[i] = 0.6f * std::sin ((float) (i + (size_t) tick) * 0.2f);
+        }
+        const auto areas = editor.updateReadings();
+        if (! areas.isEmpty())
+        {
+            juce::Graphics g (frame);
+            g.reduceClipRegion (areas);
+            editor.paintEntireComponent (g, true);
+        }
+        for (const auto& area : areas)
+            pixels += (double) area.getWidth() * area.getHeight();
+        benchmark::ClobberMemory();
+    }
+    state.counters["repainted_share"] = pixels / (double) state.iterations() / (double) (editor.getWidth() * editor.getHeight());
+    state.SetLabel (window.size());
+}
+
+void plateTickMetersMoving (benchmark::State& state) { plateTick (state, true); }
+BENCHMARK (plateTickMetersMoving)->Arg (1100)->Arg (1650)->Unit (benchmark::kMillisecond);
+
+void plateTickAtRest (benchmark::State& state) { plateTick (state, false); }
+BENCHMARK (plateTickAtRest)->Arg (1100)->Arg (1650)->Unit (benchmark::kMicrosecond);
 
 void openPlateEditor (benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // Small helpers to check drawing on rendered pixels.
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
 #include <functional>
 
 namespace tevtest
@@ -53,10 +54,20 @@ inline bool identical (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
         return false;
+    if (a.getFormat() != b.getFormat())
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+    // Row by row in memory: the same bytes are the same pixels.
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    const auto rowBytes = (size_t) (a.getWidth() * pa.pixelStride);
     for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), rowBytes) != 0)
+            return false;
     return true;
 }
 } // namespace tevtest

@@ -3,6 +3,7 @@ tev_add_test(gui_tests
     gui/look_test.cpp
     gui/panel_layout_test.cpp
     gui/panel_drawing_test.cpp
+    gui/resting_editor_test.cpp
     gui/editor_test.cpp
     gui/spectrum_view_test.cpp
     gui/preset_bar_test.cpp

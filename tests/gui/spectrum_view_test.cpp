@@ -196,6 +196,52 @@ TEST (SpectrumAnalyser, FallsFourDbPerSilentFrameAndOneAndAHalfPerEmptyTickToMin
         ASSERT_EQ (level, -100.0f);
 }
 
+TEST (SpectrumRepaint, ATickRepaintsOnlyWhenTheViewWouldDrawSomethingNew)
+{
+    tev::Processor processor (12);
+    auto view = makeView (processor);
+    juce::Image image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+    const auto paint = [&] {
+        juce::Graphics g (image);
+        view->paintEntireComponent (g, true);
+    };
+    EXPECT_TRUE (view->differsFromLastPaint()); // never painted
+    paint();
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        view->timerCallback();
+        EXPECT_FALSE (view->differsFromLastPaint()) << tick; // silence on the floor stays there
+    }
+
+    // Sound lifts the levels; once it stops they fall a tick at a time, then rest on the floor.
+    pushSine (processor.spectrumFeed, 1000.0, 48000.0);
+    view->updateSpectrum();
+    EXPECT_TRUE (view->differsFromLastPaint());
+    int ticksUntilRest = 0;
+    for (; ticksUntilRest < 200 && view->differsFromLastPaint(); ++ticksUntilRest)
+    {
+        paint();
+        view->updateSpectrum();
+    }
+    EXPECT_GT (ticksUntilRest, 30);
+    EXPECT_LT (ticksUntilRest, 80);
+
+    // A moved band, a live value, the bypass, a selected node and a new rate are news too.
+    const auto news = [&] (const std::function<void()>& change) {
+        paint();
+        change();
+        return view->differsFromLastPaint();
+    };
+    auto* gain = processor.parameterState.getParameter (processor.descriptor.parameters[3].id);
+    EXPECT_TRUE (news ([&] { gain->setValueNotifyingHost (0.9f); }));
+    EXPECT_TRUE (news ([&] { processor.bandMeters[1] = -3.0f; }));
+    EXPECT_TRUE (news ([&] { processor.parameterState.getParameter ("bypass")->setValueNotifyingHost (1.0f); }));
+    EXPECT_TRUE (news ([&] { processor.spectrumFeed.publishedSampleRate = 44100.0; }));
+    EXPECT_TRUE (news ([&] { view->mouseDown (mouseAt (*view, view->nodePosition (0), view->nodePosition (0))); }));
+    paint();
+    EXPECT_FALSE (view->differsFromLastPaint());
+}
+
 TEST (SpectrumQueue, AQueueFilledWhileTheEditorWasClosedIsTakenEightFramesAtATime)
 {
     tev::Processor processor (16);
