@@ -20,21 +20,24 @@ inline double floorOf (double x) noexcept
 
 // Minimax kernels for |a| <= pi / 4, z = a^2 (error below 2^-58). Evaluated in Estrin's
 // form: the per-frame LFO and coefficient chains are latency-bound, not throughput-bound.
-inline double sinKernel (double a, double z) noexcept
+// Real is double, or a vector of doubles (each lane gets the same arithmetic).
+template <typename Real>
+inline Real sinKernel (Real a, Real z) noexcept
 {
-    const double z2 = z * z;
-    const double p01 = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
-    const double p23 = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
-    const double p45 = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
+    const Real z2 = z * z;
+    const Real p01 = -1.66666666666666324348e-01 + z * 8.33333333332248946124e-03;
+    const Real p23 = -1.98412698298579493134e-04 + z * 2.75573137070700676789e-06;
+    const Real p45 = -2.50507602534068634195e-08 + z * 1.58969099521155010221e-10;
     return a + (a * z) * (p01 + z2 * (p23 + z2 * p45));
 }
 
-inline double cosKernel (double z) noexcept
+template <typename Real>
+inline Real cosKernel (Real z) noexcept
 {
-    const double z2 = z * z;
-    const double p01 = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
-    const double p23 = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
-    const double p45 = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
+    const Real z2 = z * z;
+    const Real p01 = 4.16666666666666019037e-02 + z * -1.38888888888741095749e-03;
+    const Real p23 = 2.48015872894767294178e-05 + z * -2.75573143513906633035e-07;
+    const Real p45 = 2.08757232129817482790e-09 + z * -1.13596475577881948265e-11;
     return (1.0 - 0.5 * z) + z2 * (p01 + z2 * (p23 + z2 * p45));
 }
 
