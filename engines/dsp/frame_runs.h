@@ -77,6 +77,39 @@ inline Double2 exponentialPair (Double2 x) noexcept
     const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
 }
+// read() of two lines at once, delay lane k on line k: the clamp and the location of each
+// lane with read()'s arithmetic, then the two interpolations.
+inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+{
+    const Double2 raised = select (1.0 < delay, delay, splatPair (1.0));
+    const Double2 longest { static_cast<double> (a.size() - 2), static_cast<double> (b.size() - 2) };
+    const Double2 d = select (raised < longest, raised, longest);
+    const Double2 lengths { static_cast<double> (a.size()), static_cast<double> (b.size()) };
+    Double2 pos = Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) } - d;
+    pos = select (pos < 0.0, pos + lengths, pos);
+    const Int64x2 beyond = pos >= lengths;
+    if ((beyond[0] | beyond[1]) != 0) [[unlikely]]
+    {
+        outA = a.readClamped (d[0]);
+        outB = b.readClamped (d[1]);
+        return;
+    }
+    const Int64x2 index = __builtin_convertvector (pos, Int64x2);
+    const Double2 weight = pos - __builtin_convertvector (index, Double2);
+    outA = a.readAt ({ static_cast<int32_t> (index[0]), static_cast<float> (weight[0]) });
+    outB = b.readAt ({ static_cast<int32_t> (index[1]), static_cast<float> (weight[1]) });
+}
+
+// hyperbolicTangent of each lane: both the series and the exponential form, one selected.
+inline Double2 hyperbolicTangentPair (Double2 x) noexcept
+{
+    const Double2 twice = absolute (x) * 2.0;
+    const Double2 near = expMinusOneKernel (select (0.35 < twice, splatPair (0.35), twice));
+    const Double2 far = exponentialPair (twice) - 1.0;
+    const Double2 m = select (twice <= 0.35, near, far);
+    return withSignOf (m / (m + 2.0), x);
+}
+
 // sinCosCycle of each lane: both kernels from one reduction, rotated by the quarter turns with
 // selects in place of the switch.
 inline void sinCosCyclePair (Double2 x, Double2& sine, Double2& cosine) noexcept

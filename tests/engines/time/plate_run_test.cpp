@@ -369,3 +369,27 @@ TEST (TimePlateRun, TwoLaneSinesGiveTheScalarDoubles)
         ASSERT_TRUE (same (s[0], s0) && same (c[0], c0) && same (s[1], s1) && same (c[1], c1)) << x0 << ", " << x1;
     }
 }
+
+// The reverbs' two-lane reads and soft clip give read()'s floats and hyperbolicTangent's doubles
+// bit for bit: delays below 1, beyond the lines, fractional, at every write index.
+TEST (TimePlateRun, TwoLaneReadsAndClipsGiveTheScalarValues)
+{
+    using namespace tevsuite;
+    const auto same = [] (auto a, auto b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    DelayLine a, b;
+    a.resize (101);
+    b.resize (37);
+    TestNoise noise (13u);
+    for (int n = 0; n < 5000; ++n)
+    {
+        a.write (noise.next());
+        b.write (noise.next());
+        const Double2 d { static_cast<double> (noise.next()) * 120.0 + 10.0, static_cast<double> (noise.next()) * 50.0 + 5.0 };
+        float ra, rb;
+        readPair (a, b, d, ra, rb);
+        ASSERT_TRUE (same (ra, a.read (d[0])) && same (rb, b.read (d[1]))) << n << ": " << d[0] << ", " << d[1];
+        const double x0 = static_cast<double> (noise.next()) * (n % 3 == 0 ? 0.2 : 30.0), x1 = -x0 * 0.5;
+        const Double2 clipped = hyperbolicTangentPair (Double2 { x0, x1 });
+        ASSERT_TRUE (same (clipped[0], hyperbolicTangent (x0)) && same (clipped[1], hyperbolicTangent (x1))) << x0;
+    }
+}
