@@ -65,6 +65,7 @@ void ColourEngine::prepare (double sampleRate)
 
     envelopeAttack = static_cast<float> (1.0 - std::exp (-1.0 / (0.006 * fs)));
     envelopeRelease = static_cast<float> (1.0 - std::exp (-1.0 / (0.18 * fs)));
+    voiceGlide = static_cast<float> (1.0 - exponential (-1.0 / (0.02 * fs)));
 
     decimation = std::max (1, static_cast<int> (fs / 8000.0));
     decimationCounter = 0;

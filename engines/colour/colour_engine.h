@@ -137,6 +137,7 @@ private:
     double shifterPhase = 0.0;
     std::array<double, 2> voicePhases {};
     std::array<float, 2> voiceRatios { 1.0f, 1.0f };
+    float voiceGlide = 0.0f; // the voice ratios' 20 ms glide coefficient at this rate
 
     // A target ratio and what it was computed from: the note to snap, key, scale and the
     // amount or interval; recomputed only when one of them changes.
