@@ -23,7 +23,7 @@ constexpr float kPhaserHeadroom = 32.0f;
 
 // The two channels' all-pass coefficients at an LFO phase: the right channel's LFO leads by
 // "spread" degrees, the corner sweeps 2^(3 depth lfo) around the centre within [20, 0.4 fs].
-void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
+[[gnu::always_inline]] inline void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
 {
     // The channels side by side, lane c with channel c's arithmetic.
     // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
