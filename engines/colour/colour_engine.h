@@ -100,6 +100,11 @@ private:
     void vocalFrame (const float* p, const float x[2], float wet[2]) noexcept;
     void pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
 
+    // The output stage's gain for the output level (dB), worked out again only when it moves.
+    float outputGainOf (float dB) noexcept;
+    ParameterMemo outputGainMemo;
+    float outputGain = 1.0f;
+
     // The values the models read: each held within its range, a non-finite one the default.
     std::array<float, 8> clampedParameters (const float* values) const noexcept;
     // `count` frames with parameters held (count at most kRunFrames), stage by stage.
