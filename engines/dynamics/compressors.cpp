@@ -83,7 +83,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             // Every time and gain here may move on every frame: the coefficients and gains are
             // computed afresh, each within one float ulp of the libm form (expm1, powf, expf).
             // Balance tilts the channels by half of p3 each, in opposite directions.
-            CompressorControls& controls = compressorControls;
+            DerivedControls& controls = derivedControls;
             if (! parametersUnchanged)
             {
                 controls.drive = decibelGain (p[0]);
@@ -138,7 +138,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
         case 10:
         {
             // Three complementary bands: low + mid + high gives the input back.
-            CompressorControls& controls = compressorControls;
+            DerivedControls& controls = derivedControls;
             if (! parametersUnchanged)
             {
                 controls.lowCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[0] / rate));
