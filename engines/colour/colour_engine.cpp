@@ -66,6 +66,7 @@ void ColourEngine::prepare (double sampleRate)
 
     envelopeAttack = static_cast<float> (1.0 - std::exp (-1.0 / (0.006 * fs)));
     envelopeRelease = static_cast<float> (1.0 - std::exp (-1.0 / (0.18 * fs)));
+    voiceGlide = static_cast<float> (1.0 - exponential (-1.0 / (0.02 * fs)));
 
     decimation = std::max (1, static_cast<int> (fs / 8000.0));
     decimationCounter = 0;
@@ -168,6 +169,13 @@ std::array<float, 8> ColourEngine::clampedParameters (const float* values) const
     return p;
 }
 
+float ColourEngine::outputGainOf (float dB) noexcept
+{
+    if (outputGainMemo.changed (dB)) [[unlikely]]
+        outputGain = colour::gainOf (dB);
+    return outputGain;
+}
+
 bool ColourEngine::runsFrames (int productId) noexcept
 {
     return (productId >= 21 && productId <= 29) || productId == 52 || productId == 53 || productId == 54;
@@ -229,7 +237,7 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
     }
 
     const int n = std::max (parameters, 2);
-    const float g = colour::gainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
+    const float g = outputGainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
     const float m = p[static_cast<std::size_t> (std::min (n - 1, 7))];
     const float outL = dry[0] + (wet[0] * g - dry[0]) * m;
     const float outR = dry[1] + (wet[1] * g - dry[1]) * m;
@@ -282,7 +290,7 @@ void ColourEngine::renderRun (float* left, float* right, int count, const float*
     modelRun (p.data(), Frames { count, { x[0], x[1] }, { dry[0], dry[1] }, { wet[0], wet[1] }, times });
 
     const int n = std::max (parameters, 2);
-    const float g = colour::gainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
+    const float g = outputGainOf (p[static_cast<std::size_t> (std::min (n - 2, 7))]);
     const float m = p[static_cast<std::size_t> (std::min (n - 1, 7))];
     for (int j = 0; j < count; ++j)
     {

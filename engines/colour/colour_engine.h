@@ -105,6 +105,11 @@ private:
     void vocalFrame (const float* p, const float x[2], float wet[2]) noexcept;
     void pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept;
 
+    // The output stage's gain for the output level (dB), worked out again only when it moves.
+    float outputGainOf (float dB) noexcept;
+    ParameterMemo outputGainMemo;
+    float outputGain = 1.0f;
+
     // The values the models read: each held within its range, a non-finite one the default.
     std::array<float, 8> clampedParameters (const float* values) const noexcept;
     // `count` frames with parameters held (count at most kRunFrames), stage by stage.
@@ -142,6 +147,7 @@ private:
     double shifterPhase = 0.0;
     std::array<double, 2> voicePhases {};
     std::array<float, 2> voiceRatios { 1.0f, 1.0f };
+    float voiceGlide = 0.0f; // the voice ratios' 20 ms glide coefficient at this rate
 
     // A target ratio and what it was computed from: the note to snap, key, scale and the
     // amount or interval; recomputed only when one of them changes.

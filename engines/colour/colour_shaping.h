@@ -60,7 +60,22 @@ struct OversampledShaper
         const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
         Float4 shapedA[kRunFrames], shapedB[kRunFrames];
         float previousA = a.previousInput, previousB = b.previousInput;
-        for (int j = 0; j < count; ++j)
+        // Two frames at a time: four independent curve evaluations in flight.
+        int j = 0;
+        for (; j + 1 < count; j += 2)
+        {
+            const Float4 a0 = previousA + (xa[j] - previousA) * fractions;
+            const Float4 b0 = previousB + (xb[j] - previousB) * fractions;
+            const Float4 a1 = xa[j] + (xa[j + 1] - xa[j]) * fractions;
+            const Float4 b1 = xb[j] + (xb[j + 1] - xb[j]) * fractions;
+            shapedA[j] = curve (a0);
+            shapedB[j] = curve (b0);
+            shapedA[j + 1] = curve (a1);
+            shapedB[j + 1] = curve (b1);
+            previousA = xa[j + 1];
+            previousB = xb[j + 1];
+        }
+        for (; j < count; ++j)
         {
             shapedA[j] = curve (previousA + (xa[j] - previousA) * fractions);
             shapedB[j] = curve (previousB + (xb[j] - previousB) * fractions);

@@ -2,6 +2,7 @@
 // detector on a decimated mono ring, and a two-tap delay-line pitch shifter.
 
 #include "engines/colour/colour_engine.h"
+#include "engines/dsp/frame_runs.h"
 
 #include <algorithm>
 #include <array>
@@ -28,14 +29,20 @@ float semitoneRatio (double semitones) noexcept
     return static_cast<float> (exponential (semitones * (0.69314718055994530942 / 12.0)));
 }
 
-// One shifter voice: two taps half a window apart, each faded out where its delay jumps.
-float shifted (const DelayLine& line, double phase, double window, double minimumDelay) noexcept
+// One shifter voice on both channels' lines (the same length and write index): two taps half a
+// window apart, each faded out where its delay jumps; the taps and the fade are the same for both
+// channels.
+void shifted (const DelayLine& left, const DelayLine& right, double phase, double window, double minimumDelay, float out[2]) noexcept
 {
     const float delay1 = static_cast<float> (phase * window + minimumDelay);
     const float delay2 = static_cast<float> (fractionOf (phase + 0.5) * window + minimumDelay);
     const float w = static_cast<float> (0.5 - 0.5 * sinCycle (phase + 0.25));
     // The line reads one behind its write index.
-    return line.read (delay1 + 1.0) * w + line.read (delay2 + 1.0) * (1.0f - w);
+    float first[2], second[2];
+    readPair (left, right, splatPair (delay1 + 1.0), first[0], first[1]);
+    readPair (left, right, splatPair (delay2 + 1.0), second[0], second[1]);
+    for (int c = 0; c < 2; ++c)
+        out[c] = first[c] * w + second[c] * (1.0f - w);
 }
 } // namespace
 
@@ -170,18 +177,18 @@ void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], f
         }
         ratio += retuneCoefficient * (target - ratio);
         shifterPhase = fractionOf (shifterPhase + (1.0 - ratio) / window);
-        for (int c = 0; c < 2; ++c)
+        if (std::fabs (ratio - 1.0f) < 1e-4f)
         {
-            if (std::fabs (ratio - 1.0f) < 1e-4f)
-                wet[c] = dry[c];
-            else
-                wet[c] = shifted (channels[static_cast<std::size_t> (c)].pitch, shifterPhase, window, minimumDelay);
+            wet[0] = dry[0];
+            wet[1] = dry[1];
         }
+        else
+            shifted (channels[0].pitch, channels[1].pitch, shifterPhase, window, minimumDelay, wet);
         return;
     }
 
     const double base = pitched ? detectedNote : 60.0;
-    const float voiceCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (0.02 * fs)));
+    const float voiceCoefficient = voiceGlide;
     for (int v = 0; v < 2; ++v)
     {
         const float interval = p[2 + v];
@@ -193,12 +200,10 @@ void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], f
                                                                 + (1.0 - voiceRatios[static_cast<std::size_t> (v)]) / window);
     }
     const float across = 1.0f - p[4];
-    for (int c = 0; c < 2; ++c)
-    {
-        const auto& line = channels[static_cast<std::size_t> (c)].pitch;
-        const float voice1 = shifted (line, voicePhases[0], window, minimumDelay);
-        const float voice2 = shifted (line, voicePhases[1], window, minimumDelay);
-        wet[c] = 0.6f * (c == 0 ? voice1 + across * voice2 : across * voice1 + voice2);
-    }
+    float voice1[2], voice2[2];
+    shifted (channels[0].pitch, channels[1].pitch, voicePhases[0], window, minimumDelay, voice1);
+    shifted (channels[0].pitch, channels[1].pitch, voicePhases[1], window, minimumDelay, voice2);
+    wet[0] = 0.6f * (voice1[0] + across * voice2[0]);
+    wet[1] = 0.6f * (across * voice1[1] + voice2[1]);
 }
 } // namespace tevsuite

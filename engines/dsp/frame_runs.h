@@ -4,6 +4,7 @@
 // (no frame of the run reads a sample that an earlier frame of the same run wrote).
 
 #include "engines/dsp/delay_line.h"
+#include "engines/dsp/fast_math.h"
 #include "engines/dsp/vector_math.h"
 
 namespace tevsuite
@@ -75,5 +76,69 @@ inline Double2 exponentialPair (Double2 x) noexcept
     const Double2 k = floorPair (x * 1.44269504088896338700 + 0.5, kBits);
     const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
+}
+// read() of two lines at once, delay lane k on line k: the clamp and the location of each
+// lane with read()'s arithmetic, then the two interpolations.
+inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+{
+    const Double2 raised = select (1.0 < delay, delay, splatPair (1.0));
+    const Double2 longest { static_cast<double> (a.size() - 2), static_cast<double> (b.size() - 2) };
+    const Double2 d = select (raised < longest, raised, longest);
+    const Double2 lengths { static_cast<double> (a.size()), static_cast<double> (b.size()) };
+    Double2 pos = Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) } - d;
+    pos = select (pos < 0.0, pos + lengths, pos);
+    const Int64x2 beyond = pos >= lengths;
+    if ((beyond[0] | beyond[1]) != 0) [[unlikely]]
+    {
+        outA = a.readClamped (d[0]);
+        outB = b.readClamped (d[1]);
+        return;
+    }
+    const Int64x2 index = __builtin_convertvector (pos, Int64x2);
+    const Double2 weight = pos - __builtin_convertvector (index, Double2);
+    outA = a.readAt ({ static_cast<int32_t> (index[0]), static_cast<float> (weight[0]) });
+    outB = b.readAt ({ static_cast<int32_t> (index[1]), static_cast<float> (weight[1]) });
+}
+
+// hyperbolicTangent of each lane: both the series and the exponential form, one selected.
+inline Double2 hyperbolicTangentPair (Double2 x) noexcept
+{
+    const Double2 twice = absolute (x) * 2.0;
+    const Double2 near = expMinusOneKernel (select (0.35 < twice, splatPair (0.35), twice));
+    const Double2 far = exponentialPair (twice) - 1.0;
+    const Double2 m = select (twice <= 0.35, near, far);
+    return withSignOf (m / (m + 2.0), x);
+}
+
+// sinCosCycle of each lane: both kernels from one reduction, rotated by the quarter turns with
+// selects in place of the switch.
+inline void sinCosCyclePair (Double2 x, Double2& sine, Double2& cosine) noexcept
+{
+    const Double2 quarters = x * 4.0;
+    Int64x2 q;
+    const Double2 whole = floorPair (quarters + 0.5, q);
+    const Double2 a = (quarters - whole) * 1.5707963267948966192;
+    const Double2 z = a * a;
+    const Double2 s = sinKernel (a, z);
+    const Double2 c = cosKernel (z);
+    const Int64x2 odd = (q & 1) != 0;
+    const Int64x2 negateSine = (q & 2) != 0;        // quarters 2 and 3 negate the sine's kernel
+    const Int64x2 negateCosine = ((q + 1) & 2) != 0; // quarters 1 and 2 negate the cosine's
+    const Double2 sineKernel = select (odd, c, s);
+    const Double2 cosineKernel = select (odd, s, c);
+    sine = select (negateSine, -sineKernel, sineKernel);
+    cosine = select (negateCosine, -cosineKernel, cosineKernel);
+}
+
+// sinCycle of each lane.
+inline Double2 sinCyclePair (Double2 x) noexcept
+{
+    const Double2 quarters = x * 4.0;
+    Int64x2 q;
+    const Double2 whole = floorPair (quarters + 0.5, q);
+    const Double2 a = (quarters - whole) * 1.5707963267948966192;
+    const Double2 z = a * a;
+    const Double2 v = select ((q & 1) != 0, cosKernel (z), sinKernel (a, z));
+    return select ((q & 2) != 0, -v, v);
 }
 } // namespace tevsuite

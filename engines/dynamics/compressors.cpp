@@ -83,19 +83,29 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             // Every time and gain here may move on every frame: the coefficients and gains are
             // computed afresh, each within one float ulp of the libm form (expm1, powf, expf).
             // Balance tilts the channels by half of p3 each, in opposite directions.
-            const float drive = decibelGain (p[0]);
-            const float tilt = decibelGain (p[3] * 0.5f);
+            DerivedControls& controls = derivedControls;
+            if (! parametersUnchanged)
+            {
+                controls.drive = decibelGain (p[0]);
+                controls.tilt = decibelGain (p[3] * 0.5f);
+                controls.attack = inlineFollowerCoefficient (p[4], rate);
+                controls.recovery = inlineFollowerCoefficient (p[2], rate);
+                controls.slowRecovery = inlineFollowerCoefficient (3.0 * p[2], rate);
+                controls.outputGain = decibelGain (p[6]);
+            }
+            const float drive = controls.drive;
+            const float tilt = controls.tilt;
             const float l = drive * tilt * xL;
             const float r = (drive / tilt) * xR;
             // Both candidate coefficients are formed before the comparison with the follower,
             // so that neither waits on it.
-            const float attack = inlineFollowerCoefficient (p[4], rate);
-            const float recovery = inlineFollowerCoefficient (p[2], rate);
+            const float attack = controls.attack;
+            const float recovery = controls.recovery;
             const float power = (l * l + r * r) * 0.5f;
             followers[0] = followStep (followers[0], power, power > followers[0] ? attack : recovery);
             const float rms = std::sqrt (followers[0]);
             // The slow level lengthens the recovery as the programme gets louder.
-            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : inlineFollowerCoefficient (3.0 * p[2], rate));
+            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : controls.slowRecovery);
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
             const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
@@ -109,7 +119,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             const Double2 s = warmthStage (Double2 { uL, uR }, Double2 { previousInput[0], previousInput[1] }, smoothed, k);
             smoothing = { smoothed[0], smoothed[1] };
             previousInput = { uL, uR };
-            const float outputGain = decibelGain (p[6]);
+            const float outputGain = controls.outputGain;
             return { static_cast<float> (s[0]) * outputGain, static_cast<float> (s[1]) * outputGain, p[7] * 0.01f, followers[2] };
         }
         case 5:
@@ -128,8 +138,15 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
         case 10:
         {
             // Three complementary bands: low + mid + high gives the input back.
-            const float lowCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[0] / rate));
-            const float highCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[1] / rate));
+            DerivedControls& controls = derivedControls;
+            if (! parametersUnchanged)
+            {
+                controls.lowCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[0] / rate));
+                controls.highCoefficient = static_cast<float> (1.0 - exponential (-kTwoPi * p[1] / rate));
+                controls.outputGain = decibelGain (p[6]);
+            }
+            const float lowCoefficient = controls.lowCoefficient;
+            const float highCoefficient = controls.highCoefficient;
             float bands[2][3];
             const float x[2] = { xL, xR };
             for (int c = 0; c < 2; ++c)
@@ -152,10 +169,11 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
                 float& envelope = followers[static_cast<std::size_t> (b)];
                 envelope = follow (envelope, std::max (std::fabs (bands[0][b]), std::fabs (bands[1][b])), attack[b], release[b]);
                 const float reduction = kneeReduction (levelDb (envelope), p[2 + b], p[5], 6.0f);
-                gains[b] = decibelGain (-reduction);
+                // 10^0 is 1 exactly: the power only where the band is reduced.
+                gains[b] = reduction == 0.0f ? 1.0f : decibelGain (-reduction);
                 deepest = std::max (deepest, reduction);
             }
-            const float makeup = decibelGain (p[6]);
+            const float makeup = controls.outputGain;
             const float wL = (bands[0][0] * gains[0] + bands[0][1] * gains[1] + bands[0][2] * gains[2]) * makeup;
             const float wR = (bands[1][0] * gains[0] + bands[1][1] * gains[1] + bands[1][2] * gains[2]) * makeup;
             return { wL, wR, p[7] * 0.01f, deepest };

@@ -202,6 +202,17 @@ private:
     float bellAttack = 0.0f, bellRelease = 0.0f;
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     ParameterMemo bellThresholdMemo; // the threshold those levels were set for
+    // What Cobalt Arch (4), Prism Tiers (10), Juniper Climb (19) and Yarrow Mouth (20) derive from
+    // their parameters alone, worked out again only when they change: gains, follower and
+    // crossover coefficients, the formant shift.
+    struct DerivedControls
+    {
+        float drive = 1.0f, tilt = 1.0f, outputGain = 1.0f;
+        float attack = 0.0f, recovery = 0.0f, slowRecovery = 0.0f;
+        float lowCoefficient = 0.0f, highCoefficient = 0.0f;
+        float shift = 1.0f;
+    };
+    DerivedControls derivedControls {};
     // An equaliser's output gain and mix fraction, derived with its designs.
     float equaliserOutputGain = 1.0f, equaliserMix = 1.0f;
     ParameterMemo outputGainMemo; // the output level (dB) that gain was set for

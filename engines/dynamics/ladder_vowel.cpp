@@ -106,7 +106,13 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         c.stageCubed = c.stageSquared * c.stage;
         c.inputScale = sum4 * toNormaliser;
         c.feedbackGain = (resonance * cosine) * (sum2 * sum) * toNormaliser;
-        const double drive = decibelGain (p[2]);
+        DerivedControls& controls = derivedControls;
+        if (! parametersUnchanged)
+        {
+            controls.drive = decibelGain (p[2]);
+            controls.outputGain = decibelGain (p[5]);
+        }
+        const double drive = controls.drive;
         const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
 
         // Left and right run side by side, one per lane.
@@ -127,7 +133,7 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         smoothing = { smoothed[0], smoothed[1] };
         previousInput = { xL, xR };
         const Double2 wet = smoothed * makeup;
-        const float outputGain = decibelGain (p[5]);
+        const float outputGain = controls.outputGain;
         return { static_cast<float> (wet[0]) * outputGain, static_cast<float> (wet[1]) * outputGain, p[6] * 0.01f, 0.0f };
     }
 
@@ -146,7 +152,13 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
             b = std::min (a + 1, 4);
             t = position - static_cast<float> (a);
         }
-        const float shift = std::exp2 (p[5] / 12.0f);
+        DerivedControls& controls = derivedControls;
+        if (! parametersUnchanged)
+        {
+            controls.shift = std::exp2 (p[5] / 12.0f);
+            controls.outputGain = decibelGain (p[6]);
+        }
+        const float shift = controls.shift;
         float wL = 0.0f, wR = 0.0f;
         for (int k = 0; k < 3; ++k)
         {
@@ -162,7 +174,7 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         oscillatorPhase += kTwoPi * p[2] / rate;
         if (oscillatorPhase >= kTwoPi)
             oscillatorPhase -= kTwoPi;
-        const float outputGain = decibelGain (p[6]);
+        const float outputGain = controls.outputGain;
         return { wL * outputGain, wR * outputGain, p[7] * 0.01f, 0.0f };
     }
 

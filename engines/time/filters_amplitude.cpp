@@ -3,6 +3,7 @@
 // None of them passes the width stage.
 
 #include "engines/time/time_engine.h"
+#include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
 {
@@ -22,22 +23,22 @@ constexpr float kPhaserHeadroom = 32.0f;
 
 // The two channels' all-pass coefficients at an LFO phase: the right channel's LFO leads by
 // "spread" degrees, the corner sweeps 2^(3 depth lfo) around the centre within [20, 0.4 fs].
-void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
+[[gnu::always_inline]] inline void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
 {
-    for (int c = 0; c < 2; ++c)
-    {
-        // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
-        const double lfo = sinCycle ((static_cast<float> (c) * spread) / 360.0 + phase);
-        // 2^(lfo depth 3) centre, the power of two as e^(y ln 2).
-        double f = exponential (lfo * static_cast<float> (depth * 3.0) * 0.69314718055994530942) * centre;
-        f = std::min (0.4 * fs, std::max (20.0, f));
-        // tan (pi f / fs) as sine over cosine of the angle; the corner stays below 0.4 fs, so
-        // the cosine stays above 0.3.
-        double sine, cosine;
-        sinCosCycle (f / (2.0 * fs), sine, cosine);
-        const double t = sine / cosine;
-        a[c] = static_cast<float> ((1.0 - t) / (t + 1.0));
-    }
+    // The channels side by side, lane c with channel c's arithmetic.
+    // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
+    const Double2 lfo = sinCyclePair (Double2 { static_cast<double> (0.0f * spread), static_cast<double> (1.0f * spread) } / 360.0 + phase);
+    // 2^(lfo depth 3) centre, the power of two as e^(y ln 2).
+    Double2 f = exponentialPair (lfo * static_cast<double> (static_cast<float> (depth * 3.0)) * 0.69314718055994530942) * static_cast<double> (centre);
+    f = clampPair (f, 20.0, 0.4 * fs);
+    // tan (pi f / fs) as sine over cosine of the angle; the corner stays below 0.4 fs, so
+    // the cosine stays above 0.3.
+    Double2 sine, cosine;
+    sinCosCyclePair (f / (2.0 * fs), sine, cosine);
+    const Double2 t = sine / cosine;
+    const Double2 coefficient = (1.0 - t) / (t + 1.0);
+    a[0] = static_cast<float> (coefficient[0]);
+    a[1] = static_cast<float> (coefficient[1]);
 }
 } // namespace
 

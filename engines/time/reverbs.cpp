@@ -5,6 +5,7 @@
 
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
+#include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
 {
@@ -36,16 +37,29 @@ void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& we
         }
         if (id == 40)
             derived.ratio[0] = std::pow (2.0, p[0] / 12.0);
+        // The reads' delays through their lines' clamps, as read() clamps them on each frame:
+        // the loops, the diffusers and the room's six early taps of each side.
+        for (int k = 0; k < count; ++k)
+            derived.clampedLength[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (derived.length[static_cast<std::size_t> (k)]);
+        derived.fixedDelay[12] = lines[12].clampDelay (0.0037 * fs);
+        derived.fixedDelay[13] = lines[13].clampDelay (0.0061 * fs);
+        if (room)
+            for (int k = 0; k < 6; ++k)
+            {
+                const double t = 3.1 + 4.7 * k;
+                derived.fixedDelay[static_cast<std::size_t> (2 * k)] = lines[static_cast<std::size_t> (k % 2)].clampDelay (((t + 0.0) * rc.size + rc.predelay) * 0.001 * fs);
+                derived.fixedDelay[static_cast<std::size_t> (2 * k + 1)] = lines[static_cast<std::size_t> ((k + 1) % 2)].clampDelay (((t + 1.7) * rc.size + rc.predelay) * 0.001 * fs);
+            }
     }
 
     const float g = rc.diffusion;
-    const float d[2] = { allPass (lines[12], 0.0037 * fs, g, xL), allPass (lines[13], 0.0061 * fs, g, xR) };
+    const float d[2] = { allPassClamped (lines[12], derived.fixedDelay[12], g, xL), allPassClamped (lines[13], derived.fixedDelay[13], g, xR) };
 
     float y[8];
     float sum = 0.0f;
     for (int k = 0; k < count; ++k)
     {
-        const float r = lines[static_cast<std::size_t> (4 + k)].read (derived.length[static_cast<std::size_t> (k)]);
+        const float r = lines[static_cast<std::size_t> (4 + k)].readClamped (derived.clampedLength[static_cast<std::size_t> (k)]);
         y[k] = onePole (filters[static_cast<std::size_t> (k)], r, c);
         sum = sum + y[k];
     }
@@ -93,16 +107,13 @@ void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& we
     if (room)
     {
         // Six early reflections from the dry lines, which already hold this frame's input.
-        const double size = rc.size;
-        const double predelay = rc.predelay;
         float earlyL = 0.0f;
         float earlyR = 0.0f;
         for (int k = 0; k < 6; ++k)
         {
-            const double t = 3.1 + 4.7 * k;
             const float gain = 0.24f - 0.025f * static_cast<float> (k);
-            const float tapA = lines[static_cast<std::size_t> (k % 2)].read (((t + 0.0) * size + predelay) * 0.001 * fs);
-            const float tapB = lines[static_cast<std::size_t> ((k + 1) % 2)].read (((t + 1.7) * size + predelay) * 0.001 * fs);
+            const float tapA = lines[static_cast<std::size_t> (k % 2)].readClamped (derived.fixedDelay[static_cast<std::size_t> (2 * k)]);
+            const float tapB = lines[static_cast<std::size_t> ((k + 1) % 2)].readClamped (derived.fixedDelay[static_cast<std::size_t> (2 * k + 1)]);
             earlyL += gain * tapA;
             earlyR += gain * tapB;
         }
@@ -145,13 +156,18 @@ void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& 
     // The three loops share nothing, so they run side by side, section by section; each one's
     // own reads and writes keep their order.
     const float feed = (dryL + dryR) * 0.3f;
-    float r[3], v[3];
+    float r[3], v[3], driven[3];
     for (int k = 0; k < 3; ++k)
     {
         r[k] = lines[static_cast<std::size_t> (4 + k)].readClamped (derived.length[static_cast<std::size_t> (k)]);
         const float f = onePole (filters[static_cast<std::size_t> (k)], r[k], c);
-        v[k] = softClip (feed + f * derived.gain[static_cast<std::size_t> (k)], drive);
+        driven[k] = (feed + f * derived.gain[static_cast<std::size_t> (k)]) * drive;
     }
+    // softClip (v, drive) of each loop, the first two side by side.
+    const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> (driven[0]), static_cast<double> (driven[1]) });
+    v[0] = static_cast<float> (clipped[0]) / drive;
+    v[1] = static_cast<float> (clipped[1]) / drive;
+    v[2] = softClip (driven[2]) / drive;
     for (int j = 0; j < 4; ++j)
         for (int k = 0; k < 3; ++k)
         {
@@ -189,6 +205,11 @@ void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& w
     {
         for (int k = 0; k < 8; ++k)
             sinCosCycle (0.137 * k, derived.offsetSine[static_cast<std::size_t> (k)], derived.offsetCosine[static_cast<std::size_t> (k)]);
+        // The diffusers' delays through their lines' clamps, as allPass() clamps them.
+        derived.fixedDelay[0] = lines[12].clampDelay (0.0127 * fs);
+        derived.fixedDelay[1] = lines[13].clampDelay (0.0043 * fs);
+        derived.fixedDelay[2] = lines[14].clampDelay (0.0147 * fs);
+        derived.fixedDelay[3] = lines[15].clampDelay (0.0053 * fs);
         derived.offsetsReady = true;
     }
 
@@ -197,20 +218,28 @@ void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& w
     sinCosCycle (phaseA, sine, cosine);
     const double depth = static_cast<double> (rc.modulation) * 0.7;
     const float x[2] = { xL, xR };
+    // The combs' reads two at a time (each comb is its own line, so all reads may come before
+    // the writes).
+    float reads[8];
+    for (std::size_t k = 0; k < 8; k += 2)
+    {
+        const Double2 lfo = sine * Double2 { derived.offsetCosine[k], derived.offsetCosine[k + 1] }
+                            + cosine * Double2 { derived.offsetSine[k], derived.offsetSine[k + 1] };
+        const Double2 d = lfo * depth * 0.001 * fs + Double2 { derived.length[k], derived.length[k + 1] };
+        readPair (lines[4 + k], lines[5 + k], d, reads[k], reads[k + 1]);
+    }
     float acc[2] = { 0.0f, 0.0f };
     for (int k = 0; k < 8; ++k)
     {
         DelayLine& comb = lines[static_cast<std::size_t> (4 + k)];
-        const double lfo = sine * derived.offsetCosine[static_cast<std::size_t> (k)] + cosine * derived.offsetSine[static_cast<std::size_t> (k)];
-        const double d = lfo * depth * 0.001 * fs + derived.length[static_cast<std::size_t> (k)];
-        const float r = comb.read (d);
+        const float r = reads[k];
         const float f = onePole (filters[static_cast<std::size_t> (k)], r, c);
         comb.write (f * derived.gain[static_cast<std::size_t> (k)] + 0.22f * x[k % 2]);
         acc[k % 2] += 0.35f * r;
     }
 
-    wetL = allPass (lines[13], 0.0043 * fs, 0.55f, allPass (lines[12], 0.0127 * fs, 0.65f, acc[0]));
-    wetR = allPass (lines[15], 0.0053 * fs, 0.55f, allPass (lines[14], 0.0147 * fs, 0.65f, acc[1]));
+    wetL = allPassClamped (lines[13], derived.fixedDelay[1], 0.55f, allPassClamped (lines[12], derived.fixedDelay[0], 0.65f, acc[0]));
+    wetR = allPassClamped (lines[15], derived.fixedDelay[3], 0.55f, allPassClamped (lines[14], derived.fixedDelay[2], 0.65f, acc[1]));
     widthStage (wetL, wetR, rc.width);
 }
 } // namespace tevsuite

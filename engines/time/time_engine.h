@@ -239,6 +239,7 @@ private:
         bool valid = false;
         std::array<double, 8> length {};   // loop delays in samples
         std::array<float, 8> gain {};      // decay gains of those loops
+        std::array<double, 8> clampedLength {}; // the loop delays through their lines' clamps
         std::array<double, 16> fixedDelay {}; // other delays fixed by the parameters, clamped
         std::array<double, 2> ratio {};    // pitch ratios of the shifters
         std::array<float, 6> voicePan {};  // ensemble voice positions

@@ -345,3 +345,51 @@ TEST (TimePlateRun, TwoLaneEvaluationsGiveTheScalarDoubles)
         ASSERT_TRUE (same (e[0], exponential (arguments[n])) && same (e[1], exponential (arguments[n + 1]))) << arguments[n];
     }
 }
+
+// The two-lane sines of the phaser's coefficients give sinCycle's and sinCosCycle's doubles, bit
+// for bit: every quarter turn and its edges, negative turns, and a sweep of phases and corners.
+TEST (TimePlateRun, TwoLaneSinesGiveTheScalarDoubles)
+{
+    using namespace tevsuite;
+    const auto same = [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    std::vector<double> arguments { -1.0, -0.875, -0.625, -0.375, -0.125, -0.0, 0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1.0, 1e-300, 123456.789 };
+    TestNoise noise (12u);
+    for (int n = 0; n < 100000; ++n)
+        arguments.push_back (static_cast<double> (noise.next()) * (n % 2 == 0 ? 1.5 : 0.2));
+    for (std::size_t n = 0; n + 1 < arguments.size(); ++n)
+    {
+        const double x0 = arguments[n], x1 = arguments[n + 1];
+        const Double2 sine = sinCyclePair (Double2 { x0, x1 });
+        ASSERT_TRUE (same (sine[0], sinCycle (x0)) && same (sine[1], sinCycle (x1))) << x0 << ", " << x1;
+        Double2 s, c;
+        sinCosCyclePair (Double2 { x0, x1 }, s, c);
+        double s0, c0, s1, c1;
+        sinCosCycle (x0, s0, c0);
+        sinCosCycle (x1, s1, c1);
+        ASSERT_TRUE (same (s[0], s0) && same (c[0], c0) && same (s[1], s1) && same (c[1], c1)) << x0 << ", " << x1;
+    }
+}
+
+// The reverbs' two-lane reads and soft clip give read()'s floats and hyperbolicTangent's doubles
+// bit for bit: delays below 1, beyond the lines, fractional, at every write index.
+TEST (TimePlateRun, TwoLaneReadsAndClipsGiveTheScalarValues)
+{
+    using namespace tevsuite;
+    const auto same = [] (auto a, auto b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    DelayLine a, b;
+    a.resize (101);
+    b.resize (37);
+    TestNoise noise (13u);
+    for (int n = 0; n < 5000; ++n)
+    {
+        a.write (noise.next());
+        b.write (noise.next());
+        const Double2 d { static_cast<double> (noise.next()) * 120.0 + 10.0, static_cast<double> (noise.next()) * 50.0 + 5.0 };
+        float ra, rb;
+        readPair (a, b, d, ra, rb);
+        ASSERT_TRUE (same (ra, a.read (d[0])) && same (rb, b.read (d[1]))) << n << ": " << d[0] << ", " << d[1];
+        const double x0 = static_cast<double> (noise.next()) * (n % 3 == 0 ? 0.2 : 30.0), x1 = -x0 * 0.5;
+        const Double2 clipped = hyperbolicTangentPair (Double2 { x0, x1 });
+        ASSERT_TRUE (same (clipped[0], hyperbolicTangent (x0)) && same (clipped[1], hyperbolicTangent (x1))) << x0;
+    }
+}
