@@ -3,6 +3,7 @@
 #   tev-suite-vst3   the VST3 bundles, in /usr/lib/vst3
 #   tev-suite-lv2    the LV2 bundles, in /usr/lib/lv2
 #   tev-suite-tools  tev-render and tev-snapshot, in /usr/bin, with manual pages
+#   tev-suite-doc    the manual's model pages (docs/models), in /usr/share/doc/tev-suite-doc
 # A package is written only when the build holds something for it; the suite's build
 # (tools/build-suite.sh) and a single product's build both work. Bundles of a product id that
 # has no catalog model (the host test's fallback product) are left out.
@@ -123,7 +124,7 @@ finish_package() {
     (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
     chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
     find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    local deb="$out_dir/${name}_${deb_version}_${arch}.deb"
+    local deb="$out_dir/${name}_${deb_version}_$(sed -n 's/^Architecture: //p' "$root/DEBIAN/control").deb"
     dpkg-deb --build --root-owner-group -Zxz "$root" "$deb" >/dev/null
     echo "wrote $deb ($(stat -c %s "$deb") bytes, installed ${size} KiB)"
 }
@@ -162,6 +163,14 @@ if [ ${#tools[@]} -gt 0 ]; then
     done
     finish_package "$name" ""
     written=$((written + 1))
+fi
+
+# The manual, which every package's description points to.
+if [ -f "$source_dir/docs/models/README.md" ]; then
+    name=tev-suite-doc
+    start_package "$name"
+    cp -R "$source_dir/docs/models" "$(root_of "$name")/usr/share/doc/$name/models"
+    finish_package "$name" ""
 fi
 
 [ "$written" -gt 0 ] || fail "$build_dir holds no bundles and no tools to package"

@@ -14,6 +14,7 @@ std::string helpText (int defaultProductId)
            "  tev-render --product N --midi FILE.mid OUTPUT.wav   an instrument (ids 55 to 62)\n"
            "  tev-render --list [--json]                     every model\n"
            "  tev-render --describe N [--json]               one product's parameters: range, default, unit\n"
+           "  tev-render --manual FOLDER                     the manual's pages of every model (Markdown)\n"
            "\n"
            "Options:\n"
            "  --product N       product id; default " + product + ", this build's\n"

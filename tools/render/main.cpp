@@ -3,6 +3,7 @@
 #include "tools/render/catalog_text.h"
 #include "tools/render/failure.h"
 #include "tools/render/help_text.h"
+#include "tools/render/manual_pages.h"
 #include "tools/render/options.h"
 #include "tools/render/render_job.h"
 
@@ -46,6 +47,7 @@ int main (int argc, char** argv)
             case tevrender::Command::version: std::cout << "tev-render " << TEV_VERSION << "\n"; break;
             case tevrender::Command::list: std::cout << tevrender::listModels (options.json); break;
             case tevrender::Command::describe: std::cout << tevrender::describeProduct (options.productId, options.json); break;
+            case tevrender::Command::manual: std::cout << tevrender::writeManual (options.output); break;
             case tevrender::Command::render: std::cout << tevrender::runRender (options, interruptRequested) << "\n"; break;
         }
         std::cout.flush();

@@ -151,6 +151,7 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
     o.productId = defaultProductId;
     std::vector<std::string> positional;
     std::optional<int> describeId;
+    std::optional<juce::File> manualDir;
     bool list = false, rateGiven = false;
 
     Reader reader (arguments);
@@ -167,6 +168,8 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
             describeId = reader.productIdOf (a);
         else if (a == "--json")
             o.json = true;
+        else if (a == "--manual")
+            manualDir = fileArgument (reader.valueOf (a), "manual folder");
         else if (a == "--product")
             o.productId = reader.productIdOf (a);
         else if (a == "--set")
@@ -209,6 +212,14 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
 
     if (o.command == Command::help || o.command == Command::version)
         return o;
+    if (manualDir)
+    {
+        if (list || describeId || o.json || ! positional.empty())
+            throw usageError ("--manual takes its folder only");
+        o.command = Command::manual;
+        o.output = *manualDir;
+        return o;
+    }
     if (list && describeId)
         throw usageError ("give either --list or --describe");
     if (list || describeId)

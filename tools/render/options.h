@@ -14,6 +14,7 @@ enum class Command
     render,
     list,
     describe,
+    manual,
     help,
     version
 };
@@ -34,7 +35,7 @@ struct Options
 
     // render
     std::optional<juce::File> input;    // absent with --demo and for instruments
-    juce::File output;
+    juce::File output;                  // with --manual: the folder of the pages
     std::optional<juce::File> preset, impulse, midi;
     std::vector<ParameterSetting> settings;
     bool bypass = false;
