@@ -21,10 +21,11 @@ if(MINGW)
     set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 else()
     find_package(PkgConfig REQUIRED)
-    # Debian's JUCE leaves these codecs to the system libraries.
-    pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+    # Debian's JUCE leaves these codecs to the system libraries. The suite reads WAV, AIFF and
+    # FLAC (the cabinet's impulse import and tev-render's input) and never Ogg Vorbis.
+    pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac libpng libjpeg zlib)
     set(TEV_CODECS_TARGET PkgConfig::TEV_CODECS)
-    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1)
+    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=0)
 endif()
 
 set(TEV_JUCE_MODULES
@@ -80,6 +81,7 @@ target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})
 target_link_libraries(tev_plugin PUBLIC tev_dsp tev_juce)
 target_compile_options(tev_plugin PRIVATE -Wall -Wextra)
 set_target_properties(tev_plugin PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+tev_optimise_for_size_off_audio_thread()
 
 # The product of this build: its name and kind come from the catalog.
 function(tev_query_catalog product_id out_name out_kind)
