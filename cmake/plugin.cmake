@@ -248,14 +248,20 @@ set(TEV_HOSTED_PRODUCTS ${TEV_PRODUCT_ID})
 # The whole suite: every catalog model in every format. The JUCE modules and the processor are
 # built once, so each further product costs only its wrappers.
 option(TEV_BUILD_SUITE "Wrap every catalog model (ids 2 to 62), not only TEV_PRODUCT_ID" OFF)
+# The suite's app (tev-suite) plays every model; a standalone app per product is built on request.
+option(TEV_SUITE_STANDALONES "With TEV_BUILD_SUITE: a standalone app for every product too" OFF)
 if(TEV_BUILD_SUITE)
+    set(suite_formats VST3 LV2)
+    if(TEV_SUITE_STANDALONES)
+        list(APPEND suite_formats Standalone)
+    endif()
     foreach(product RANGE 2 62)
         if(NOT product EQUAL TEV_PRODUCT_ID)
-            tev_add_product(${product})
+            tev_add_product(${product} ${suite_formats})
             list(APPEND TEV_HOSTED_PRODUCTS ${product})
         endif()
     endforeach()
-    message(STATUS "Suite: all 61 models wrapped as VST3, LV2 and Standalone")
+    message(STATUS "Suite: all 61 models wrapped as ${suite_formats}")
 endif()
 
 # Further products wrapped as VST3 beside the main one, for the host test.

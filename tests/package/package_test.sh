@@ -2,7 +2,8 @@
 # Builds the Debian packages of a build with tools/build-deb.sh and checks them:
 #  - every model bundle of the build is in its format's package, in /usr/lib/vst3 or
 #    /usr/lib/lv2, and a product without a catalog model is not;
-#  - the tools are in /usr/bin with their manual pages, the manual in tev-suite-doc; every package has its copyright and
+#  - the tools and the app are in /usr/bin with their manual pages, the app with its desktop
+#    entry and icon, the manual in tev-suite-doc; every package has its copyright and
 #    changelog; files belong to root, programs are 0755 and everything else 0644; every ELF file
 #    is stripped; Depends names the C library; no maintainer scripts;
 #  - lintian reports no error and no warning;
@@ -83,6 +84,14 @@ for tool in tev-render tev-snapshot; do
     check "tools package has /usr/bin/$tool" grep -qxF "/usr/bin/$tool" <(contents_of "$tools_deb")
     check "tools package has the manual page of $tool" grep -qxF "/usr/share/man/man1/$tool.1.gz" <(contents_of "$tools_deb")
 done
+
+if [ -x "$build_dir/tev-suite" ]; then
+    app_deb=$(deb_of tev-suite)
+    for path in /usr/bin/tev-suite /usr/share/man/man1/tev-suite.1.gz /usr/share/applications/tev-suite.desktop \
+                /usr/share/icons/hicolor/scalable/apps/tev-suite.svg; do
+        check "app package has $path" grep -qxF "$path" <(contents_of "$app_deb")
+    done
+fi
 
 doc_deb=$(deb_of tev-suite-doc)
 check "doc package exists, for every architecture" test "$(dpkg-deb --field "$doc_deb" Architecture)" = all
