@@ -2,17 +2,6 @@
 
 namespace tev
 {
-EngineFamily familyOf (int productId)
-{
-    if (productId <= 20)
-        return EngineFamily::Dynamics;
-    if ((productId >= 49 && productId <= 54) || productId <= 30)
-        return EngineFamily::Colour;
-    if (productId <= 48)
-        return EngineFamily::Time;
-    return EngineFamily::Instrument;
-}
-
 ModelDescriptor describeModel (int productId)
 {
     ModelDescriptor d {};

@@ -35,7 +35,18 @@ struct ModelDescriptor
     uint32_t accentColour; // ARGB
 };
 
-EngineFamily familyOf (int productId);
+// Constant in a constant expression, so that a wrapper of one product can pick its family's
+// engine when it is compiled.
+constexpr EngineFamily familyOf (int productId)
+{
+    if (productId <= 20)
+        return EngineFamily::Dynamics;
+    if ((productId >= 49 && productId <= 54) || productId <= 30)
+        return EngineFamily::Colour;
+    if (productId <= 48)
+        return EngineFamily::Time;
+    return EngineFamily::Instrument;
+}
 
 // Clears the record, then fills it with the family function that familyOf names.
 ModelDescriptor describeModel (int productId);

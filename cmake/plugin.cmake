@@ -21,10 +21,11 @@ if(MINGW)
     set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 else()
     find_package(PkgConfig REQUIRED)
-    # Debian's JUCE leaves these codecs to the system libraries.
-    pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+    # Debian's JUCE leaves these codecs to the system libraries. The suite reads WAV, AIFF and
+    # FLAC (the cabinet's impulse import and tev-render's input) and never Ogg Vorbis.
+    pkg_check_modules(TEV_CODECS REQUIRED IMPORTED_TARGET flac libpng libjpeg zlib)
     set(TEV_CODECS_TARGET PkgConfig::TEV_CODECS)
-    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=1)
+    set(TEV_CODEC_DEFINITIONS JUCE_USE_FLAC=1 JUCE_USE_OGGVORBIS=0)
 endif()
 
 set(TEV_JUCE_MODULES
@@ -81,6 +82,7 @@ target_sources(tev_plugin PRIVATE ${TEV_GUI_SOURCES})
 target_link_libraries(tev_plugin PUBLIC tev_dsp tev_juce)
 target_compile_options(tev_plugin PRIVATE -Wall -Wextra)
 set_target_properties(tev_plugin PROPERTIES VISIBILITY_INLINES_HIDDEN TRUE CXX_VISIBILITY_PRESET hidden)
+tev_optimise_for_size_off_audio_thread()
 
 # The product of this build: its name and kind come from the catalog.
 function(tev_query_catalog product_id out_name out_kind)
@@ -251,14 +253,20 @@ set(TEV_HOSTED_PRODUCTS ${TEV_PRODUCT_ID})
 # The whole suite: every catalog model in every format. The JUCE modules and the processor are
 # built once, so each further product costs only its wrappers.
 option(TEV_BUILD_SUITE "Wrap every catalog model (ids 2 to 62), not only TEV_PRODUCT_ID" OFF)
+# The suite's app (tev-suite) plays every model; a standalone app per product is built on request.
+option(TEV_SUITE_STANDALONES "With TEV_BUILD_SUITE: a standalone app for every product too" OFF)
 if(TEV_BUILD_SUITE)
+    set(suite_formats VST3 LV2)
+    if(TEV_SUITE_STANDALONES)
+        list(APPEND suite_formats Standalone)
+    endif()
     foreach(product RANGE 2 62)
         if(NOT product EQUAL TEV_PRODUCT_ID)
-            tev_add_product(${product})
+            tev_add_product(${product} ${suite_formats})
             list(APPEND TEV_HOSTED_PRODUCTS ${product})
         endif()
     endforeach()
-    message(STATUS "Suite: all 61 models wrapped as VST3, LV2 and Standalone")
+    message(STATUS "Suite: all 61 models wrapped as ${suite_formats}")
 endif()
 
 # Further products wrapped as VST3 beside the main one, for the host test.

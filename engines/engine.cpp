@@ -6,10 +6,10 @@ std::unique_ptr<Engine> createEngine (int productId)
 {
     switch (familyOf (productId))
     {
-        case EngineFamily::Dynamics: return std::make_unique<Model<tevsuite::DynamicsEngine>> (productId);
-        case EngineFamily::Colour: return std::make_unique<Model<tevsuite::ColourEngine>> (productId);
-        case EngineFamily::Time: return std::make_unique<Model<tevsuite::TimeEngine>> (productId);
-        case EngineFamily::Instrument: return std::make_unique<Model<tevsuite::InstrumentEngine>> (productId);
+        case EngineFamily::Dynamics: return createFamilyEngine<EngineFamily::Dynamics> (productId);
+        case EngineFamily::Colour: return createFamilyEngine<EngineFamily::Colour> (productId);
+        case EngineFamily::Time: return createFamilyEngine<EngineFamily::Time> (productId);
+        case EngineFamily::Instrument: return createFamilyEngine<EngineFamily::Instrument> (productId);
     }
     return nullptr;
 }

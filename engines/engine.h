@@ -187,4 +187,19 @@ private:
 
 // Allocates the adapter of the id's family (ids without a model included).
 std::unique_ptr<Engine> createEngine (int productId);
+
+// The same for a family known when compiling: a plug-in wrapper of one product calls this, so
+// that its module holds no other family's code.
+template <EngineFamily Family>
+std::unique_ptr<Engine> createFamilyEngine (int productId)
+{
+    if constexpr (Family == EngineFamily::Dynamics)
+        return std::make_unique<Model<tevsuite::DynamicsEngine>> (productId);
+    else if constexpr (Family == EngineFamily::Colour)
+        return std::make_unique<Model<tevsuite::ColourEngine>> (productId);
+    else if constexpr (Family == EngineFamily::Time)
+        return std::make_unique<Model<tevsuite::TimeEngine>> (productId);
+    else
+        return std::make_unique<Model<tevsuite::InstrumentEngine>> (productId);
+}
 } // namespace tev

@@ -112,7 +112,8 @@ FileActionOutcome runFileAction (Processor& processor, ChooserMode mode, const j
     {
         case ChooserMode::loadPreset: return loadPreset (processor, file);
         case ChooserMode::savePreset: return savePreset (processor, file);
-        case ChooserMode::loadImpulseResponse: return importImpulseResponse (processor, file);
+        case ChooserMode::loadImpulseResponse:
+            return processor.impulseImport != nullptr ? processor.impulseImport (processor, file, {}) : FileActionOutcome {};
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "plugin/processor.h"
 
 #include "catalog/factory_presets.h"
+#include "plugin/file_actions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,11 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int p
     return layout;
 }
 
-Processor::Processor (int id) : Processor (id, createEngine (id)) {}
+Processor::Processor (int id) : Processor (id, createEngine (id))
+{
+    if (id == 53)
+        impulseImport = &importImpulseResponse;
+}
 
 Processor::Processor (int id, std::unique_ptr<Engine> engineToUse)
     : juce::AudioProcessor (id <= 54 ? BusesProperties()
@@ -230,10 +235,5 @@ std::array<float, Processor::kScopeSize> Processor::copyScope() const noexcept
     for (uint32_t i = 0; i < (uint32_t) kScopeSize; ++i)
         copy[i] = scopeRing[(start + i) & (kScopeSize - 1)].load (std::memory_order_relaxed);
     return copy;
-}
-
-Processor* createProcessor (int productId)
-{
-    return new Processor (productId);
 }
 } // namespace tev

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,8 @@ private:
     bool showingHostNotes = false;  // message thread only
 };
 
+struct FileActionOutcome;
+
 class Processor final : public juce::AudioProcessor
 {
 public:
@@ -179,6 +182,12 @@ public:
     void installCabinetImpulse (std::vector<float> samples, double rate, const juce::String& name);
 
     Engine& getEngine() noexcept { return *engine; }
+
+    // The LOAD IR button's import of an impulse file (importImpulseResponse), for the cabinet
+    // (product 53) only: the id constructor sets it, and so does the cabinet's plug-in entry. It
+    // stays null elsewhere, so that another product's module links no audio file code.
+    using ImpulseImport = FileActionOutcome (*) (Processor&, const juce::File&, const std::function<bool()>&);
+    ImpulseImport impulseImport = nullptr;
 
     // For tests: every frame through the frame-by-frame loop, which the loop over runs of frames
     // is checked against. That loop never skips a resting engine.
@@ -264,8 +273,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (int p
 // decimals (the 0.001 step), without trailing zeros ("6500", "0.15", "-24.5"). The host's
 // parameter text, the editor's value boxes and tev-render show values this way.
 juce::String parameterValueText (float value);
-
-Processor* createProcessor (int productId);
 
 // The XML document of a state blob or preset file, as juce::AudioProcessor::getXmlFromBinary
 // reads it, or null. Text that JUCE's XML parser cannot take safely gives null: text that is

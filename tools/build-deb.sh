@@ -3,6 +3,9 @@
 #   tev-suite-vst3   the VST3 bundles, in /usr/lib/vst3
 #   tev-suite-lv2    the LV2 bundles, in /usr/lib/lv2
 #   tev-suite-tools  tev-render and tev-snapshot, in /usr/bin, with manual pages
+#   tev-suite        the Tev Suite app, every model in one window, in /usr/bin with its desktop
+#                    entry and icon
+#   tev-suite-doc    the manual's model pages (docs/models), in /usr/share/doc/tev-suite-doc
 # A package is written only when the build holds something for it; the suite's build
 # (tools/build-suite.sh) and a single product's build both work. Bundles of a product id that
 # has no catalog model (the host test's fallback product) are left out.
@@ -123,7 +126,7 @@ finish_package() {
     (cd "$root" && find usr -type f -print0 | sort -z | xargs -0 md5sum) > "$root/DEBIAN/md5sums"
     chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
     find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-    local deb="$out_dir/${name}_${deb_version}_${arch}.deb"
+    local deb="$out_dir/${name}_${deb_version}_$(sed -n 's/^Architecture: //p' "$root/DEBIAN/control").deb"
     dpkg-deb --build --root-owner-group -Zxz "$root" "$deb" >/dev/null
     echo "wrote $deb ($(stat -c %s "$deb") bytes, installed ${size} KiB)"
 }
@@ -143,7 +146,19 @@ for format in VST3 LV2; do
     written=$((written + 1))
 done
 
-# The command-line tools, each with a manual page made from its --help.
+# A program into /usr/bin of a package, with its manual page made from its --help.
+add_program() {
+    local package=$1 program=$2 root summary
+    root=$(root_of "$package")
+    mkdir -p "$root/usr/bin" "$root/usr/share/man/man1"
+    install -m 755 "$build_dir/$program" "$root/usr/bin/$program"
+    summary=$(sed -n "s/^$program: //p" "$packaging/man-summaries")
+    help2man --no-info --section=1 --name="$summary" --output="$work/$program.1" "$build_dir/$program" \
+        || fail "help2man could not run $program --help and --version"
+    gzip -9n < "$work/$program.1" > "$root/usr/share/man/man1/$program.1.gz"
+}
+
+# The command-line tools.
 tools=()
 for tool in tev-render tev-snapshot; do
     [ -x "$build_dir/$tool" ] && tools+=("$tool")
@@ -151,17 +166,31 @@ done
 if [ ${#tools[@]} -gt 0 ]; then
     name=tev-suite-tools
     start_package "$name"
-    root=$(root_of "$name")
-    mkdir -p "$root/usr/bin" "$root/usr/share/man/man1"
     for tool in "${tools[@]}"; do
-        install -m 755 "$build_dir/$tool" "$root/usr/bin/$tool"
-        summary=$(sed -n "s/^$tool: //p" "$packaging/man-summaries")
-        help2man --no-info --section=1 --name="$summary" --output="$work/$tool.1" "$build_dir/$tool" \
-            || fail "help2man could not run $tool --help and --version"
-        gzip -9n < "$work/$tool.1" > "$root/usr/share/man/man1/$tool.1.gz"
+        add_program "$name" "$tool"
     done
     finish_package "$name" ""
     written=$((written + 1))
+fi
+
+# The app, with its desktop entry and icon.
+if [ -x "$build_dir/tev-suite" ]; then
+    name=tev-suite
+    start_package "$name"
+    add_program "$name" tev-suite
+    root=$(root_of "$name")
+    install -D -m 644 "$packaging/tev-suite.desktop" "$root/usr/share/applications/tev-suite.desktop"
+    install -D -m 644 "$packaging/tev-suite.svg" "$root/usr/share/icons/hicolor/scalable/apps/tev-suite.svg"
+    finish_package "$name" ""
+    written=$((written + 1))
+fi
+
+# The manual, which every package's description points to.
+if [ -f "$source_dir/docs/models/README.md" ]; then
+    name=tev-suite-doc
+    start_package "$name"
+    cp -R "$source_dir/docs/models" "$(root_of "$name")/usr/share/doc/$name/models"
+    finish_package "$name" ""
 fi
 
 [ "$written" -gt 0 ] || fail "$build_dir holds no bundles and no tools to package"

@@ -12,7 +12,7 @@ packages=(
     lv2-dev serdi sordi lilv-utils
     xvfb xauth sox
     clang libclang-rt-14-dev
-    dpkg-dev lintian help2man
+    dpkg-dev lintian help2man pngquant
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Copies the built VST3 and LV2 bundles into ~/.vst3 and ~/.lv2 (or, with --system, into
-# /usr/local/lib/vst3 and /usr/local/lib/lv2) and says where they went.
+# /usr/local/lib/vst3 and /usr/local/lib/lv2), strips the installed modules of their symbol
+# tables (the build's own copies keep them) and says where they went.
 # Usage: tools/install-bundles.sh [build-dir] [--system]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,7 @@ while IFS= read -r -d '' bundle; do
     esac
     rm -rf "${target:?}/$(basename "$bundle")"
     cp -R "$bundle" "$target/"
+    find "$target/$(basename "$bundle")" -name "*.so" -type f -exec strip --strip-unneeded {} +
     echo "installed $target/$(basename "$bundle")"
     found=$((found + 1))
 done < <(find "$build_dir" -path "*_artefacts/*" \( -name "*.vst3" -o -name "*.lv2" \) -type d -prune -print0)

@@ -28,6 +28,7 @@ constexpr const char* kHelp =
     "  --width W      picture width in pixels, 990 to 1650 (default 1100); the height follows\n"
     "                 from the panel's proportions\n"
     "  --out FILE     the PNG file to write (required); its folder must exist\n"
+    "  --scale S      draw the picture at S times the width, 0.25 to 1 (default 1)\n"
     "  --signal       play half a second of a decaying tone (a note, for instruments) first,\n"
     "                 so that the meters and the scope show a level\n"
     "  --help         this text\n"
@@ -56,6 +57,7 @@ struct Options
 {
     int productId = 32;
     int width = 1100;
+    double scale = 1.0;
     juce::File out;
     bool signal = false;
 };
@@ -111,8 +113,8 @@ int main (int argc, char** argv)
             options.signal = true;
             continue;
         }
-        if (arg != "--product" && arg != "--width" && arg != "--out")
-            return fail ("unknown argument '" + arg + "' (usage: tev-snapshot --product ID --width W --out FILE.png [--signal])");
+        if (arg != "--product" && arg != "--width" && arg != "--out" && arg != "--scale")
+            return fail ("unknown argument '" + arg + "' (usage: tev-snapshot --product ID --width W --out FILE.png [--scale S] [--signal])");
         if (i + 1 >= argc)
             return fail (arg + " needs a value");
         const juce::String value (argv[++i]);
@@ -122,6 +124,15 @@ int main (int argc, char** argv)
                 return fail ("--out needs a file name");
             options.out = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             haveOut = true;
+            continue;
+        }
+        if (arg == "--scale")
+        {
+            const auto trimmed = value.trim();
+            if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.") || trimmed.getDoubleValue() < 0.25
+                || trimmed.getDoubleValue() > 1.0)
+                return fail ("--scale must be a number from 0.25 to 1 (got '" + value + "')");
+            options.scale = trimmed.getDoubleValue();
             continue;
         }
         const auto number = parseInt (value);
@@ -152,7 +163,7 @@ int main (int argc, char** argv)
         editor.setBoundsConstrained ({ 0, 0, options.width, (int) std::lround (options.width * editor.getBaseHeight() / 1100.0) });
         for (int tick = 0; tick < 30; ++tick)
             editor.timerCallback(); // let the reduction figure settle as it would in a second
-        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, (float) options.scale);
 
         options.out.deleteFile();
         juce::FileOutputStream stream (options.out);

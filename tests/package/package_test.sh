@@ -2,7 +2,8 @@
 # Builds the Debian packages of a build with tools/build-deb.sh and checks them:
 #  - every model bundle of the build is in its format's package, in /usr/lib/vst3 or
 #    /usr/lib/lv2, and a product without a catalog model is not;
-#  - the tools are in /usr/bin with their manual pages; every package has its copyright and
+#  - the tools and the app are in /usr/bin with their manual pages, the app with its desktop
+#    entry and icon, the manual in tev-suite-doc; every package has its copyright and
 #    changelog; files belong to root, programs are 0755 and everything else 0644; every ELF file
 #    is stripped; Depends names the C library; no maintainer scripts;
 #  - lintian reports no error and no warning;
@@ -84,6 +85,21 @@ for tool in tev-render tev-snapshot; do
     check "tools package has the manual page of $tool" grep -qxF "/usr/share/man/man1/$tool.1.gz" <(contents_of "$tools_deb")
 done
 
+if [ -x "$build_dir/tev-suite" ]; then
+    app_deb=$(deb_of tev-suite)
+    for path in /usr/bin/tev-suite /usr/share/man/man1/tev-suite.1.gz /usr/share/applications/tev-suite.desktop \
+                /usr/share/icons/hicolor/scalable/apps/tev-suite.svg; do
+        check "app package has $path" grep -qxF "$path" <(contents_of "$app_deb")
+    done
+fi
+
+doc_deb=$(deb_of tev-suite-doc)
+check "doc package exists, for every architecture" test "$(dpkg-deb --field "$doc_deb" Architecture)" = all
+check "doc package has the manual's index" grep -qxF /usr/share/doc/tev-suite-doc/models/README.md <(contents_of "$doc_deb")
+for page in "$source_dir"/docs/models/*; do
+    check "doc package has $(basename "$page")" grep -qxF "/usr/share/doc/tev-suite-doc/models/$(basename "$page")" <(contents_of "$doc_deb")
+done
+
 for deb in "$work"/debs/*.deb; do
     package=$(dpkg-deb --field "$deb" Package)
     listing=$(dpkg-deb --contents "$deb")
@@ -95,7 +111,9 @@ for deb in "$work"/debs/*.deb; do
         END { exit bad ? 0 : 1 }'\'' <<<"$1"' _ "$listing"
     check "$package: copyright and changelog" \
         bash -c 'grep -q "/usr/share/doc/$2/copyright$" <<<"$1" && grep -q "/usr/share/doc/$2/changelog.Debian.gz$" <<<"$1"' _ "$listing" "$package"
-    check "$package: Depends names the C library" bash -c 'dpkg-deb --field "$1" Depends | grep -q "libc6 (>= "' _ "$deb"
+    if [ "$(dpkg-deb --field "$deb" Architecture)" != all ]; then
+        check "$package: Depends names the C library" bash -c 'dpkg-deb --field "$1" Depends | grep -q "libc6 (>= "' _ "$deb"
+    fi
     mkdir -p "$work/control/$package"
     dpkg-deb --control "$deb" "$work/control/$package"
     check "$package: no maintainer scripts" test "$(ls "$work/control/$package" | sort | tr '\n' ' ')" = "control md5sums "

@@ -13,3 +13,6 @@ target_link_libraries(render_tests PRIVATE tev_render_core)
 target_compile_definitions(render_tests PRIVATE TEV_RENDER_BINARY="$<TARGET_FILE:tev-render>"
                                                TEV_PRESETS_PAGE="${PROJECT_SOURCE_DIR}/docs/presets.md")
 add_dependencies(render_tests tev-render)
+
+# The manual's model pages in docs/models/ are what tev-render --manual writes from the catalog.
+add_test(NAME manual_check COMMAND bash ${PROJECT_SOURCE_DIR}/tools/make-manual.sh ${CMAKE_BINARY_DIR} --check)

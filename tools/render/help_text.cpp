@@ -17,6 +17,7 @@ std::string helpText (int defaultProductId)
            "  tev-render --presets N [--json]                one product's programs: Default and its factory\n"
            "                                                 presets, each with its purpose and settings\n"
            "  tev-render --presets-page                      every model's factory presets as Markdown\n"
+           "  tev-render --manual FOLDER                     the manual's pages of every model (Markdown)\n"
            "\n"
            "Options:\n"
            "  --product N       product id; default " + product + ", this build's\n"

@@ -3,6 +3,7 @@
 #include "tools/render/catalog_text.h"
 #include "tools/render/failure.h"
 #include "tools/render/help_text.h"
+#include "tools/render/manual_pages.h"
 #include "tools/render/options.h"
 #include "tools/render/preset_text.h"
 #include "tools/render/render_job.h"
@@ -49,6 +50,7 @@ int main (int argc, char** argv)
             case tevrender::Command::describe: std::cout << tevrender::describeProduct (options.productId, options.json); break;
             case tevrender::Command::presets: std::cout << tevrender::listPresets (options.productId, options.json); break;
             case tevrender::Command::presetsPage: std::cout << tevrender::presetsPage(); break;
+            case tevrender::Command::manual: std::cout << tevrender::writeManual (options.output); break;
             case tevrender::Command::render: std::cout << tevrender::runRender (options, interruptRequested) << "\n"; break;
         }
         std::cout.flush();

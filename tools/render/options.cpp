@@ -189,6 +189,7 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
     std::vector<std::string> positional;
     std::optional<int> describeId, presetsId;
     std::optional<std::string> presetText;
+    std::optional<juce::File> manualDir;
     bool list = false, page = false, rateGiven = false;
 
     Reader reader (arguments);
@@ -209,6 +210,8 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
             page = true;
         else if (a == "--json")
             o.json = true;
+        else if (a == "--manual")
+            manualDir = fileArgument (reader.valueOf (a), "manual folder");
         else if (a == "--product")
             o.productId = reader.productIdOf (a);
         else if (a == "--set")
@@ -255,6 +258,14 @@ Options parseArguments (const std::vector<std::string>& arguments, int defaultPr
 
     if (o.command == Command::help || o.command == Command::version)
         return o;
+    if (manualDir)
+    {
+        if (list || describeId || presetsId || page || o.json || ! positional.empty())
+            throw usageError ("--manual takes its folder only");
+        o.command = Command::manual;
+        o.output = *manualDir;
+        return o;
+    }
     if ((int) list + (int) describeId.has_value() + (int) presetsId.has_value() + (int) page > 1)
         throw usageError ("give only one of --list, --describe, --presets and --presets-page");
     if (list || describeId || presetsId || page)

@@ -16,6 +16,7 @@ enum class Command
     describe,
     presets,
     presetsPage,
+    manual,
     help,
     version
 };
@@ -36,7 +37,7 @@ struct Options
 
     // render
     std::optional<juce::File> input;    // absent with --demo and for instruments
-    juce::File output;
+    juce::File output;                  // with --manual: the folder of the pages
     std::optional<juce::File> preset, impulse, midi;
     std::optional<int> program;          // --preset NAME of a factory preset: the program index
     std::vector<ParameterSetting> settings;

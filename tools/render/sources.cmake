@@ -4,6 +4,7 @@ add_library(tev_render_core STATIC
     tools/render/options.cpp
     tools/render/catalog_text.cpp
     tools/render/preset_text.cpp
+    tools/render/manual_pages.cpp
     tools/render/parameter_settings.cpp
     tools/render/file_checks.cpp
     tools/render/input_audio.cpp
