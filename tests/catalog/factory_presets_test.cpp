@@ -78,6 +78,9 @@ TEST (FactoryPresets, EveryModelHasSixOrMoreWellFormedPresets)
             SCOPED_TRACE (preset.name);
             EXPECT_TRUE (names.insert (lowerCase (preset.name)).second) << "names must differ ignoring case";
             EXPECT_NE (lowerCase (preset.name), "default") << "\"Default\" is the host's first program";
+            // Hosts' preset lists and the LV2 manifest carry names as they are: plain printable text.
+            for (const char* c = preset.name; *c != '\0'; ++c)
+                EXPECT_TRUE (*c >= ' ' && *c <= '~' && *c != '"' && *c != '\\') << "character " << static_cast<int> (*c);
             ASSERT_NE (preset.purpose, nullptr);
             EXPECT_GT (std::string (preset.purpose).size(), 10u);
             EXPECT_GT (presetValueCount (preset), 0);
