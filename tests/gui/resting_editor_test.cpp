@@ -80,6 +80,29 @@ TEST (RestingEditor, ItsFaceImageGivesThePixelsOfAFullPaintAtEverySize)
     }
 }
 
+TEST (RestingEditor, OnADisplayScaledTwiceItsFaceImageHoldsTwiceThePixels)
+{
+    for (const int id : { 32, 55 })
+    {
+        SCOPED_TRACE (id);
+        tev::Processor processor (id);
+        feed (processor, { 0.5f, 0.25f, 7.0f, 0.8f, "A cabinet" });
+        tev::Editor editor (processor);
+        editor.updateReadings();
+        const auto paintScaled = [&] (bool cached) {
+            juce::Image image (juce::Image::RGB, 2 * editor.getWidth(), 2 * editor.getHeight(), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (2.0f));
+            if (cached)
+                editor.paint (g);
+            else
+                editor.paintWithoutCache (g);
+            return image;
+        };
+        EXPECT_TRUE (tevtest::identical (paintScaled (true), paintScaled (false)));
+    }
+}
+
 TEST (RestingEditor, ATickRepaintsOnlyWhatMovedAndLeavesTheWindowAsAFullPaintWould)
 {
     const Readings start { 0.5f, 0.25f, 7.0f, 0.8f, "A cabinet" };
