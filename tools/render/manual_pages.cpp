@@ -3,6 +3,7 @@
 // page says what a host sees.
 
 #include "tools/render/manual_pages.h"
+#include "tools/render/preset_text.h"
 
 #include "plugin/processor.h"
 #include "tools/render/failure.h"
@@ -141,6 +142,11 @@ std::string manualPage (int productId)
         page << "\nBesides these, **Bypass** (`bypass`) passes the input through";
         page << (latency > 0 ? " delayed by the same latency" : "") << ".\n\n";
     }
+
+    page << "## Factory presets\n\n";
+    page << "The host's program list and the panel's preset bar offer \"Default\" and these; "
+         << "`tev-render --preset NAME` takes them by name.\n\n";
+    page << presetsTable (productId) << "\n";
 
     page << "## Where to find it\n\n";
     page << "- VST3: `" << name << ".vst3` (in `/usr/lib/vst3` from the `tev-suite-vst3` package)\n";

@@ -90,6 +90,25 @@ std::string listPresets (int productId, bool json)
     return text.str();
 }
 
+std::string presetsTable (int productId)
+{
+    tev::Processor processor (productId);
+    const auto& d = processor.descriptor;
+    const int programs = processor.getNumPrograms();
+    if (programs == 1)
+        return "No factory presets yet.\n";
+    std::ostringstream table;
+    table << "| # | Preset | Purpose | Settings |\n|---|---|---|---|\n";
+    for (int program = 1; program < programs; ++program)
+    {
+        tev::SlotValues values {};
+        processor.programSetting (program, values);
+        table << "| " << program << " | " << processor.getProgramName (program) << " | " << purposeOf (productId, program) << " | "
+              << movedText (d, values) << " |\n";
+    }
+    return table.str();
+}
+
 std::string presetsPage()
 {
     std::ostringstream page;
@@ -100,23 +119,8 @@ std::string presetsPage()
          << "`catalog/`: after changing a table, run `cmake --build build --target presets-page`.\n";
     for (int id = 2; id <= 62; ++id)
     {
-        tev::Processor processor (id);
-        const auto& d = processor.descriptor;
-        page << "\n## " << id << " " << processor.getName() << "\n\n" << d.subtitle << ".\n\n";
-        const int programs = processor.getNumPrograms();
-        if (programs == 1)
-        {
-            page << "No factory presets yet.\n";
-            continue;
-        }
-        page << "| # | Preset | Purpose | Settings |\n|---|---|---|---|\n";
-        for (int program = 1; program < programs; ++program)
-        {
-            tev::SlotValues values {};
-            processor.programSetting (program, values);
-            page << "| " << program << " | " << processor.getProgramName (program) << " | " << purposeOf (id, program) << " | "
-                 << movedText (d, values) << " |\n";
-        }
+        const auto d = tev::describeModel (id);
+        page << "\n## " << id << " Tev " << d.name << "\n\n" << d.subtitle << ".\n\n" << presetsTable (id);
     }
     return page.str();
 }

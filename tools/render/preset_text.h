@@ -9,6 +9,9 @@ namespace tevrender
 // One product's programs: "Default" and its factory presets with their purposes and settings.
 std::string listPresets (int productId, bool json);
 
+// One product's factory presets as a Markdown table (the settings each one moves).
+std::string presetsTable (int productId);
+
 // Every model's factory presets as a Markdown page.
 std::string presetsPage();
 } // namespace tevrender
