@@ -6,18 +6,7 @@ set -uo pipefail
 root=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-
-expect() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../check_steps.sh"
 
 # Stand-in hosts: each appends its arguments to calls.txt, one line a call; the validator fails on
 # a bundle named in FAIL_VALIDATOR, pluginval ends without SUCCESS on one named in QUIET_PLUGINVAL.
@@ -56,32 +45,32 @@ validator -e $two
 pluginval --strictness-level 10 --skip-gui-tests --validate $two"
 
 run "$build"
-expect "passing hosts pass the run" [ $? -eq 0 ]
-expect "each VST3 bundle gets the validator with -e and pluginval at strictness 10 without editor tests" calls_are "$both_hosts_on_both"
-expect "the closing line counts the bundles" output_has "check-hosts: all 2 VST3 bundles pass the validator and pluginval at strictness 10"
+check "passing hosts pass the run" [ $? -eq 0 ]
+check "each VST3 bundle gets the validator with -e and pluginval at strictness 10 without editor tests" calls_are "$both_hosts_on_both"
+check "the closing line counts the bundles" output_has "check-hosts: all 2 VST3 bundles pass the validator and pluginval at strictness 10"
 
 FAIL_VALIDATOR="Tev One" run "$build"
-expect "a validator failure fails the run" [ $? -eq 1 ]
-expect "the other bundle and the other host still run" calls_are "$both_hosts_on_both"
-expect "the failure is named" output_has "check-hosts: 1 host runs failed: validator on Tev One"
-expect "the failed run's log is shown" output_has "Result: 536 tests passed, 1 tests failed"
+check "a validator failure fails the run" [ $? -eq 1 ]
+check "the other bundle and the other host still run" calls_are "$both_hosts_on_both"
+check "the failure is named" output_has "check-hosts: 1 host runs failed: validator on Tev One"
+check "the failed run's log is shown" output_has "Result: 536 tests passed, 1 tests failed"
 
 QUIET_PLUGINVAL="Tev Two" run "$build"
-expect "pluginval without SUCCESS fails the run" [ $? -eq 1 ]
-expect "that failure is named" output_has "check-hosts: 1 host runs failed: pluginval on Tev Two"
+check "pluginval without SUCCESS fails the run" [ $? -eq 1 ]
+check "that failure is named" output_has "check-hosts: 1 host runs failed: pluginval on Tev Two"
 
 rm -f "$scratch/out.txt"
 TEV_HOSTS_DIR=$scratch/nowhere bash "$root/tools/check-hosts.sh" "$build" > "$scratch/out.txt" 2>&1
-expect "missing hosts fail the run" [ $? -eq 1 ]
-expect "missing hosts are named with where they were looked for" output_has "check-hosts: no host at $scratch/nowhere/bin/validator"
+check "missing hosts fail the run" [ $? -eq 1 ]
+check "missing hosts are named with where they were looked for" output_has "check-hosts: no host at $scratch/nowhere/bin/validator"
 
 mkdir -p "$scratch/empty"
 run "$scratch/empty"
-expect "a build without VST3 bundles fails the run" [ $? -eq 1 ]
-expect "it says so" output_has "check-hosts: no VST3 bundle under $scratch/empty"
+check "a build without VST3 bundles fails the run" [ $? -eq 1 ]
+check "it says so" output_has "check-hosts: no VST3 bundle under $scratch/empty"
 
 run "$scratch/missing"
-expect "a missing build folder fails the run" [ $? -eq 1 ]
+check "a missing build folder fails the run" [ $? -eq 1 ]
 
 if [ $failures -gt 0 ]; then
     echo "check_hosts_test: $failures checks failed"
