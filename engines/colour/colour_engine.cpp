@@ -93,6 +93,7 @@ void ColourEngine::resetModelStates() noexcept
         c.dc.reset();
     }
     envelope = 0.0f;
+    vocalControls = {};
     detected = 0.0f;
     detectedNote = 0.0;
     ratio = 1.0f;

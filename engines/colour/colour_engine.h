@@ -128,6 +128,15 @@ private:
     std::array<Channel, 2> channels;
     float envelope = 0.0f;
     float envelopeAttack = 0.0f, envelopeRelease = 0.0f;
+    // Lark Porch's filter coefficients and band gains and the clarity, weight and body they were
+    // worked out for (invalid after prepare).
+    struct VocalControls
+    {
+        std::array<float, 3> inputs {};
+        bool valid = false;
+        float body = 0.0f, clarityCorner = 0.0f, weight = 0.0f, clarity = 0.0f;
+    };
+    VocalControls vocalControls {};
 
     // Pitch analysis: a doubled ring (each sample written twice) keeps the newest 1024
     // decimated samples contiguous.
