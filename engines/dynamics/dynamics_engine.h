@@ -199,7 +199,7 @@ private:
     float bellAttack = 0.0f, bellRelease = 0.0f;
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     ParameterMemo bellThresholdMemo; // the threshold those levels were set for
-    // What Cobalt Arch (4), Prism Tiers (10), Juniper Climb (19) and Yarrow Mouth (20) derive from
+    // What the compressors (2 to 5, 10), Juniper Climb (19) and Yarrow Mouth (20) derive from
     // their parameters alone, worked out again only when they change: gains, follower and
     // crossover coefficients, the formant shift.
     struct DerivedControls
