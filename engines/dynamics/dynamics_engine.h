@@ -199,9 +199,9 @@ private:
     float bellAttack = 0.0f, bellRelease = 0.0f;
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     ParameterMemo bellThresholdMemo; // the threshold those levels were set for
-    // What the compressors (2 to 5, 10), Juniper Climb (19) and Yarrow Mouth (20) derive from
-    // their parameters alone, worked out again only when they change: gains, follower and
-    // crossover coefficients, the formant shift.
+    // What the compressors (2 to 5, 10), the transient shaper (6), the limiter (9), Juniper Climb
+    // (19) and Yarrow Mouth (20) derive from their parameters alone, worked out again only when
+    // they change: gains, follower and crossover coefficients, the formant shift.
     struct DerivedControls
     {
         float drive = 1.0f, tilt = 1.0f, outputGain = 1.0f;
