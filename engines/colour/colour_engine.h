@@ -36,8 +36,9 @@ public:
     // Renders `frames` frames in place, the same samples as that many processFrame calls; frame
     // j's parameter values start at parameters + j * parameterStride (stride 0: the same values
     // for every frame). The tape, saturation, preamp and cabinet models work a run stage by stage
-    // over every frame of it where its parameters hold; the other models have no such path: they
-    // return false and touch nothing.
+    // over every frame of it where its parameters hold; the degrader, the vocal and the pitch
+    // models go frame by frame with the parameters clamped once. An id without a colour model
+    // returns false and touches nothing.
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     int latencySamples() const noexcept { return latency; }
@@ -104,6 +105,9 @@ private:
     float outputGainOf (float dB) noexcept;
     ParameterMemo outputGainMemo;
     float outputGain = 1.0f;
+
+    // One frame with the parameters already clamped.
+    void renderFrame (float& left, float& right, const float* p) noexcept;
 
     // The values the models read: each held within its range, a non-finite one the default.
     std::array<float, 8> clampedParameters (const float* values) const noexcept;
