@@ -37,6 +37,16 @@ public:
     // Renders one frame in place; parameters may be null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
 
+    // Renders `frames` frames in place, frame by frame: the same samples as that many
+    // processFrame calls, frame j's parameters at parameters + j * parameterStride (stride 0:
+    // the same values for every frame; null: the defaults).
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+    {
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], parameters != nullptr ? parameters + j * parameterStride : nullptr);
+        return true;
+    }
+
     float bandMeter (int index) const noexcept;
     int latencySamples() const noexcept { return latency; }
     float gainReduction() const noexcept { return reductionDb; }
