@@ -152,7 +152,7 @@ public:
 
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) override
     {
-        if constexpr (isTime || isColour)
+        if constexpr (isTime || isColour || isDynamics)
             return engine.processRun (left, right, frames, parameters, parameterStride);
         else
             return false;

@@ -94,6 +94,7 @@ void ColourEngine::resetModelStates() noexcept
         c.dc.reset();
     }
     envelope = 0.0f;
+    vocalControls = {};
     detected = 0.0f;
     detectedNote = 0.0;
     ratio = 1.0f;
@@ -197,7 +198,11 @@ void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
 void ColourEngine::processFrame (float& left, float& right, const float* values) noexcept
 {
     const std::array<float, 8> p = clampedParameters (values);
+    renderFrame (left, right, p.data());
+}
 
+void ColourEngine::renderFrame (float& left, float& right, const float* p) noexcept
+{
     const float x[2] = { sanitised (left), sanitised (right) };
     if (! prepared) [[unlikely]]
     {
@@ -216,15 +221,15 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
     if (runsFrames (id))
     {
         const double now = time;
-        modelRun (p.data(), Frames { 1, { &x[0], &x[1] }, { &dry[0], &dry[1] }, { &wet[0], &wet[1] }, &now });
+        modelRun (p, Frames { 1, { &x[0], &x[1] }, { &dry[0], &dry[1] }, { &wet[0], &wet[1] }, &now });
     }
     else
         switch (id)
         {
-            case 30: degradationFrame (p.data(), x, wet); break;
-            case 49: vocalFrame (p.data(), x, wet); break;
+            case 30: degradationFrame (p, x, wet); break;
+            case 49: vocalFrame (p, x, wet); break;
             case 50:
-            case 51: pitchFrame (p.data(), x, dry, wet); break;
+            case 51: pitchFrame (p, x, dry, wet); break;
             default: break;
         }
 
@@ -247,8 +252,9 @@ void ColourEngine::processFrame (float& left, float& right, const float* values)
 
 bool ColourEngine::processRun (float* left, float* right, int frames, const float* values, int stride) noexcept
 {
-    if (! runsFrames (id))
+    if (productId() < 21 || (productId() > 30 && productId() < 49) || productId() > 54)
         return false;
+    const bool stages = runsFrames (id);
     for (int start = 0; start < frames;)
     {
         const int count = std::min (kRunFrames, frames - start);
@@ -258,6 +264,15 @@ bool ColourEngine::processRun (float* left, float* right, int frames, const floa
         const std::size_t bytes = static_cast<std::size_t> (parameters) * sizeof (float);
         for (int j = 1; j < count && held && stride != 0; ++j)
             held = std::memcmp (rows + static_cast<std::ptrdiff_t> (j) * stride, rows, bytes) == 0;
+        if (held && ! stages)
+        {
+            // Frame by frame, the parameters clamped once.
+            const std::array<float, 8> p = clampedParameters (rows);
+            for (int j = 0; j < count; ++j)
+                renderFrame (left[start + j], right[start + j], p.data());
+            start += count;
+            continue;
+        }
         // Input beyond this bound could overflow a state; such a run goes frame by frame, where
         // every frame's overflow is caught as it happens.
         for (int j = 0; j < count && held; ++j)

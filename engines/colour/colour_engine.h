@@ -36,8 +36,9 @@ public:
     // Renders `frames` frames in place, the same samples as that many processFrame calls; frame
     // j's parameter values start at parameters + j * parameterStride (stride 0: the same values
     // for every frame). The tape, saturation, preamp and cabinet models work a run stage by stage
-    // over every frame of it where its parameters hold; the other models have no such path: they
-    // return false and touch nothing.
+    // over every frame of it where its parameters hold; the degrader, the vocal and the pitch
+    // models go frame by frame with the parameters clamped once. An id without a colour model
+    // returns false and touches nothing.
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     int latencySamples() const noexcept { return latency; }
@@ -110,6 +111,9 @@ private:
     ParameterMemo outputGainMemo;
     float outputGain = 1.0f;
 
+    // One frame with the parameters already clamped.
+    void renderFrame (float& left, float& right, const float* p) noexcept;
+
     // The values the models read: each held within its range, a non-finite one the default.
     std::array<float, 8> clampedParameters (const float* values) const noexcept;
     // `count` frames with parameters held (count at most kRunFrames), stage by stage.
@@ -133,6 +137,15 @@ private:
     std::array<Channel, 2> channels;
     float envelope = 0.0f;
     float envelopeAttack = 0.0f, envelopeRelease = 0.0f;
+    // Lark Porch's filter coefficients and band gains and the clarity, weight and body they were
+    // worked out for (invalid after prepare).
+    struct VocalControls
+    {
+        std::array<float, 3> inputs {};
+        bool valid = false;
+        float body = 0.0f, clarityCorner = 0.0f, weight = 0.0f, clarity = 0.0f;
+    };
+    VocalControls vocalControls {};
 
     // Pitch analysis: a doubled ring (each sample written twice) keeps the newest 1024
     // decimated samples contiguous.

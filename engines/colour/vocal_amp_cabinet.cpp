@@ -26,10 +26,14 @@ void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) n
     const float front = p[0];
     const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
     const float gain = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
-    const float bodyCoefficient = coefficientOf (p[3], fs);
-    const float clarityCoefficient = coefficientOf (3500.0, fs);
-    const float weight = gainOf (p[2]) - 1.0f;
-    const float clarity = gainOf (p[1]) - 1.0f;
+    // The filters and band gains follow the parameters alone.
+    const std::array<float, 3> inputs { p[1], p[2], p[3] };
+    if (! vocalControls.valid || vocalControls.inputs != inputs) [[unlikely]]
+        vocalControls = { inputs, true, coefficientOf (p[3], fs), coefficientOf (3500.0, fs), gainOf (p[2]) - 1.0f, gainOf (p[1]) - 1.0f };
+    const float bodyCoefficient = vocalControls.body;
+    const float clarityCoefficient = vocalControls.clarityCorner;
+    const float weight = vocalControls.weight;
+    const float clarity = vocalControls.clarity;
 
     for (int c = 0; c < 2; ++c)
     {

@@ -45,7 +45,13 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
         case 2:
         {
             // Feedback: the detector follows the peak of its own output one frame ago.
-            const float inputGain = decibelGain (p[0]);
+            DerivedControls& controls = derivedControls;
+            if (! parametersUnchanged)
+            {
+                controls.drive = decibelGain (p[0]);
+                controls.outputGain = decibelGain (p[4]);
+            }
+            const float inputGain = controls.drive;
             float l = inputGain * xL;
             float r = inputGain * xR;
             followers[0] = follow (followers[0], feedbackPeak, p[1], p[2]);
@@ -64,7 +70,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             l *= gain;
             r *= gain;
             feedbackPeak = std::max (std::fabs (l), std::fabs (r));
-            const float outputGain = decibelGain (p[4]);
+            const float outputGain = controls.outputGain;
             return { ironColour (l, p[5]) * outputGain, ironColour (r, p[5]) * outputGain, p[6] * 0.01f, reduction };
         }
         case 3:
@@ -74,8 +80,10 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             runStereoBand (0, BiquadShape::HighPass, p[4], 0.707, 0.0, hL, hR);
             followers[0] = follow (followers[0], std::max (std::fabs (hL), std::fabs (hR)), p[2], p[3]);
             const float reduction = kneeReduction (levelDb (followers[0]), p[0], p[1], p[5]);
+            if (! parametersUnchanged)
+                derivedControls.outputGain = decibelGain (p[6]);
             const float reductionGain = decibelGain (-reduction);
-            const float makeup = decibelGain (p[6]);
+            const float makeup = derivedControls.outputGain;
             return { xL * reductionGain * makeup, xR * reductionGain * makeup, p[7] * 0.01f, reduction };
         }
         case 4:
@@ -132,7 +140,9 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             float uL = softClip (gain * xL, 1.5f);
             float uR = softClip (gain * xR, 1.5f);
             runStereoBand (0, BiquadShape::LowPass, p[4], 0.707, 0.0, uL, uR);
-            const float outputGain = decibelGain (p[5]);
+            if (! parametersUnchanged)
+                derivedControls.outputGain = decibelGain (p[5]);
+            const float outputGain = derivedControls.outputGain;
             return { uL * outputGain, uR * outputGain, p[3] * 0.01f, reduction };
         }
         case 10:

@@ -37,6 +37,16 @@ public:
     // Renders one frame in place; parameters may be null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
 
+    // Renders `frames` frames in place, frame by frame: the same samples as that many
+    // processFrame calls, frame j's parameters at parameters + j * parameterStride (stride 0:
+    // the same values for every frame; null: the defaults).
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+    {
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], parameters != nullptr ? parameters + j * parameterStride : nullptr);
+        return true;
+    }
+
     float bandMeter (int index) const noexcept;
     int latencySamples() const noexcept { return latency; }
     float gainReduction() const noexcept { return reductionDb; }
@@ -202,9 +212,9 @@ private:
     float bellAttack = 0.0f, bellRelease = 0.0f;
     float bellQuietLevel = 0.0f, bellFullLevel = 0.0f;
     ParameterMemo bellThresholdMemo; // the threshold those levels were set for
-    // What Cobalt Arch (4), Prism Tiers (10), Juniper Climb (19) and Yarrow Mouth (20) derive from
-    // their parameters alone, worked out again only when they change: gains, follower and
-    // crossover coefficients, the formant shift.
+    // What the compressors (2 to 5, 10), the transient shaper (6), the limiter (9), Juniper Climb
+    // (19) and Yarrow Mouth (20) derive from their parameters alone, worked out again only when
+    // they change: gains, follower and crossover coefficients, the formant shift.
     struct DerivedControls
     {
         float drive = 1.0f, tilt = 1.0f, outputGain = 1.0f;

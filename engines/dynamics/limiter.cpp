@@ -39,7 +39,13 @@ inline float clipToCeiling (float y, float c) noexcept
 
 void DynamicsEngine::limiterFrame (const float* p, float xL, float xR, float inputPeak, float& left, float& right) noexcept
 {
-    const float ceiling = decibelGain (p[0]);
+    DerivedControls& controls = derivedControls;
+    if (! parametersUnchanged)
+    {
+        controls.outputGain = decibelGain (p[0]); // the ceiling
+        controls.drive = decibelGain (p[3]);      // the input gain
+    }
+    const float ceiling = controls.outputGain;
     if (delayRing.empty())
     {
         // Never prepared: no ring to delay through, but the ceiling still holds.
@@ -69,7 +75,7 @@ void DynamicsEngine::limiterFrame (const float* p, float xL, float xR, float inp
 
     // Instant attack down to the gain that puts the window's peak at the ceiling, release
     // back up with the follower law (not flushed).
-    const float inputGain = decibelGain (p[3]);
+    const float inputGain = controls.drive;
     const float target = std::min (ceiling / std::max (peak * inputGain, 1e-20f), 1.0f);
     if (gainState > target)
         gainState = target;

@@ -18,12 +18,18 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
             const float fast = followers[0] = follow (followers[0], inputPeak, 0.3f, 20.0f);
             const float slow = followers[1] = follow (followers[1], inputPeak, 15.0f, p[3]);
             // Sensitivity floor from -55 dBFS (0 %) to -30 dBFS (100 %).
-            const float sensitivityFloor = decibelGain (0.25f * p[2] - 55.0f);
+            DerivedControls& controls = derivedControls;
+            if (! parametersUnchanged)
+            {
+                controls.drive = decibelGain (0.25f * p[2] - 55.0f); // the sensitivity floor
+                controls.outputGain = decibelGain (p[4]);
+            }
+            const float sensitivityFloor = controls.drive;
             const float attackAmount = std::clamp ((fast - slow) / (sensitivityFloor + slow), 0.0f, 1.0f);
             // Quiet tails below the floor get proportionally less sustain gain.
             const float sustainAmount = std::clamp ((slow - fast) / (sensitivityFloor + slow), 0.0f, 1.0f) * std::min (slow / sensitivityFloor, 1.0f);
             const float gainDb = attackAmount * p[0] + sustainAmount * p[1];
-            const float gain = decibelGain (gainDb) * decibelGain (p[4]);
+            const float gain = decibelGain (gainDb) * controls.outputGain;
             return { xL * gain, xR * gain, p[5] * 0.01f, gainDb < 0.0f ? -gainDb : 0.0f };
         }
         case 7:

@@ -242,14 +242,15 @@ void TimeEngine::plateRowControls (const float* rows, int stride, int count, flo
 
 bool TimeEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
 {
-    if (id != 32)
+    if (id < 31 || id > 48)
         return false;
     if (! prepared || frames <= 0)
         return true;
 
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
-    if (frames < kShortestRun)
+    // The other models go frame by frame.
+    if (frames < kShortestRun || id != 32)
     {
         for (int j = 0; j < frames; ++j)
             processFrame (left[j], right[j], rows + j * stride);

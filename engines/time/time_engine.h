@@ -37,7 +37,8 @@ public:
     // calls. Frame j's parameters (32 values, as processFrame takes them) start at
     // parameters + j * parameterStride: a stride of 0 gives every frame the same ones; null
     // gives all defaults. The plate works a run stage by stage, each stage over every frame of
-    // the run; the other models have no such path: they return false and touch nothing.
+    // the run; the other models go frame by frame. An id without a time model returns false and
+    // touches nothing.
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     int latencySamples() const noexcept { return static_cast<int> (latency); }

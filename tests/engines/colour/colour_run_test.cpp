@@ -1,7 +1,6 @@
 // The colour family's run path against its frame-by-frame path: the same floats, bit for bit,
-// for every model with a run path, at any block size, with parameters held, jumping or gliding,
-// loud, non-finite or huge input, and a cabinet response replaced between blocks; the models
-// without a run path decline a run and leave it untouched.
+// for every model, at any block size, with parameters held, jumping or gliding, loud,
+// non-finite or huge input, and a cabinet response replaced between blocks.
 
 #include "colour_test_support.h"
 #include "tests/engines/time/plate_run_signals.h"
@@ -157,39 +156,14 @@ const std::vector<Scenario>& scenarios()
 }
 } // namespace
 
-TEST (ColourRuns, EveryModelWithARunPathMatchesFrameByFrame)
+TEST (ColourRuns, EveryModelMatchesFrameByFrame)
 {
     for (int id : kColourIds)
-    {
-        ColourEngine probe (id);
-        probe.prepare (48000.0);
-        float l = 0.5f, r = -0.25f;
-        const auto p = defaultsOf (id);
-        if (! probe.processRun (&l, &r, 1, p.data(), 0))
-        {
-            // No run path: declined, nothing touched.
-            EXPECT_EQ (l, 0.5f) << id;
-            EXPECT_EQ (r, -0.25f) << id;
-            continue;
-        }
         for (const Scenario& s : scenarios())
         {
             const std::string failure = compareRuns (id, s);
             EXPECT_TRUE (failure.empty()) << "id " << id << ", " << s.name << " at " << s.rate << " Hz: " << failure;
         }
-    }
-}
-
-TEST (ColourRuns, TheModelsWithoutARunPathDeclineIt)
-{
-    for (int id : { 30, 49, 50, 51 })
-    {
-        ColourEngine engine (id);
-        engine.prepare (48000.0);
-        const auto p = defaultsOf (id);
-        float l = 0.5f, r = 0.5f;
-        EXPECT_FALSE (engine.processRun (&l, &r, 1, p.data(), 0)) << id;
-    }
 }
 
 TEST (ColourRuns, CabinetResponsesMatchFrameByFrame)

@@ -9,7 +9,9 @@
 #include <bit>
 #include <cmath>
 #include <sstream>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 using namespace dyntest;
 using tevsuite::designBiquad;
@@ -523,5 +525,46 @@ TEST (DynamicsFrame, RunawayOutputRestartsTheModelFromSilence)
         fresh.processFrame (fa, fb, p.data());
         ASSERT_EQ (a, fa) << n;
         ASSERT_EQ (b, fb) << n;
+    }
+}
+
+// A run goes frame by frame: processFrame's floats bit for bit for every model, with the
+// parameters held (stride 0), moving row by row, or missing (the defaults).
+TEST (DynamicsFrame, RunsGiveTheFramesFloats)
+{
+    uint32_t seed = 5u;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float> (seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    };
+    for (int id = 2; id <= 20; ++id)
+    {
+        DynamicsEngine byFrame (id), byRun (id);
+        byFrame.prepare (48000.0);
+        byRun.prepare (48000.0);
+        const Params q = defaultsOf (id);
+        std::vector<float> rows (static_cast<std::size_t> (200) * tev::kMaxParameters);
+        for (int block = 0; block < 12; ++block)
+        {
+            const int frames = block % 3 == 0 ? 200 : 41;
+            const int stride = block % 3 == 1 ? tev::kMaxParameters : 0;
+            for (int j = 0; j < frames; ++j)
+                for (std::size_t k = 0; k < q.size(); ++k)
+                    rows[static_cast<std::size_t> (j) * tev::kMaxParameters + k] = q[k] * (1.0f + 0.2f * next());
+            const float* given = block % 3 == 2 ? nullptr : rows.data();
+            std::vector<float> frameL (static_cast<std::size_t> (frames)), frameR (frameL.size());
+            for (std::size_t j = 0; j < frameL.size(); ++j)
+            {
+                frameL[j] = next();
+                frameR[j] = next();
+            }
+            std::vector<float> runL = frameL, runR = frameR;
+            for (int j = 0; j < frames; ++j)
+                byFrame.processFrame (frameL[static_cast<std::size_t> (j)], frameR[static_cast<std::size_t> (j)],
+                                      given != nullptr ? given + j * stride : nullptr);
+            ASSERT_TRUE (byRun.processRun (runL.data(), runR.data(), frames, given, stride)) << id;
+            ASSERT_EQ (std::memcmp (frameL.data(), runL.data(), frameL.size() * sizeof (float)), 0) << id << " block " << block;
+            ASSERT_EQ (std::memcmp (frameR.data(), runR.data(), frameR.size() * sizeof (float)), 0) << id << " block " << block;
+        }
     }
 }

@@ -287,7 +287,7 @@ TEST (TimePlateRun, NullParametersMeanDefaultsAndAPrepareRestartsBoth)
     }
 }
 
-TEST (TimePlateRun, OnlyThePlateOffersRuns)
+TEST (TimePlateRun, EveryTimeModelTakesRunsAndOtherIdsDecline)
 {
     const Params p = defaultsOf (32);
     float l[4] = { 0.5f, -0.25f, 0.125f, 1.0f }, r[4] = { 0.1f, 0.2f, 0.3f, 0.4f };
@@ -299,14 +299,45 @@ TEST (TimePlateRun, OnlyThePlateOffersRuns)
     EXPECT_EQ (std::memcmp (l, keptL, sizeof l), 0);
     EXPECT_EQ (std::memcmp (r, keptR, sizeof r), 0);
 
+    // The other models go frame by frame inside a run: processFrame's floats, bit for bit, with
+    // parameters held and moving.
+    TestNoise noise (19u);
     for (int id = 31; id <= 48; ++id)
     {
         if (id == 32)
             continue;
+        TimeEngine byFrame (id), byRun (id);
+        byFrame.prepare (48000.0);
+        byRun.prepare (48000.0);
+        const Params q = defaultsOf (id);
+        std::vector<float> rows (static_cast<std::size_t> (300) * kStride);
+        for (int block = 0; block < 20; ++block)
+        {
+            const int frames = block % 3 == 0 ? 300 : 37;
+            const int stride = block % 2 == 0 ? 0 : kStride;
+            for (int j = 0; j < frames; ++j)
+                for (std::size_t k = 0; k < q.size(); ++k)
+                    rows[static_cast<std::size_t> (j) * kStride + k] = q[k] * (1.0f + 0.1f * noise.next());
+            std::vector<float> frameL (static_cast<std::size_t> (frames)), frameR (frameL.size());
+            for (auto& x : frameL)
+                x = noise.next();
+            for (auto& x : frameR)
+                x = noise.next();
+            std::vector<float> runL = frameL, runR = frameR;
+            for (int j = 0; j < frames; ++j)
+                byFrame.processFrame (frameL[static_cast<std::size_t> (j)], frameR[static_cast<std::size_t> (j)], rows.data() + j * stride);
+            ASSERT_TRUE (byRun.processRun (runL.data(), runR.data(), frames, rows.data(), stride)) << id;
+            ASSERT_EQ (std::memcmp (frameL.data(), runL.data(), frameL.size() * sizeof (float)), 0) << id << " block " << block;
+            ASSERT_EQ (std::memcmp (frameR.data(), runR.data(), frameR.size() * sizeof (float)), 0) << id << " block " << block;
+        }
+    }
+
+    // An id without a time model declines and leaves the run as it was.
+    for (int id : { 30, 49 })
+    {
         TimeEngine engine (id);
         engine.prepare (48000.0);
-        const Params q = defaultsOf (id);
-        EXPECT_FALSE (engine.processRun (l, r, 4, q.data(), 0)) << id;
+        EXPECT_FALSE (engine.processRun (l, r, 4, p.data(), 0)) << id;
         EXPECT_EQ (std::memcmp (l, keptL, sizeof l), 0) << id;
         EXPECT_EQ (std::memcmp (r, keptR, sizeof r), 0) << id;
     }
