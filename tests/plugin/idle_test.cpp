@@ -199,7 +199,7 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
         const std::string failure = compareIdle (id, 24000.0, { 512, 37, 4096, 1, 300, 128 }, 2, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
         const bool rests = std::find (restingAtDefaults.begin(), restingAtDefaults.end(), id) != restingAtDefaults.end();
-        if (id == 32)
+        if (id >= 31 && id <= 35)
             continue;
         if (rests)
             EXPECT_GT (idle, 24000L) << "id " << id << " never rested";
@@ -219,10 +219,11 @@ TEST (IdleInstances, MonoAndOddBlocks)
     }
 }
 
-// The plate rests only once its tail has died away to zero (some 35 s at its defaults); its
-// LFO, staged tank reads and line indices move on while it rests, so that what it renders when
-// sound returns, modulated or not, is what the full path renders.
-TEST (IdleInstances, PlateRestsAfterItsTailAndSoundsAsBefore)
+// The reverbs rest only once their tails have died away to zero (some 35 s for the plate at
+// its defaults); their LFO phase, the plate's staged tank reads and every line index move on
+// while they rest, so that what they render when sound returns, modulated or not, is what the
+// full path renders.
+TEST (IdleInstances, ReverbsRestAfterTheirTailsAndSoundAsBefore)
 {
     const std::vector<Stretch> script = {
         { 0.3, Fill::noise },
@@ -233,11 +234,13 @@ TEST (IdleInstances, PlateRestsAfterItsTailAndSoundsAsBefore)
         { 3.0, Fill::silence, Act::bypass },
         { 0.5, Fill::noise, Act::bypass },
     };
-    for (double rate : { 8000.0, 48000.0 })
+    const std::pair<int, double> cases[] = { { 31, 8000.0 }, { 32, 8000.0 }, { 33, 8000.0 }, { 34, 8000.0 }, { 35, 8000.0 },
+                                             { 32, 48000.0 }, { 35, 44100.0 } };
+    for (const auto& [id, rate] : cases)
     {
         long idle = 0;
-        const std::string failure = compareIdle (32, rate, { 512, 4096, 37, 128 }, 2, script, idle);
-        EXPECT_TRUE (failure.empty()) << rate << " Hz: " << failure;
-        EXPECT_GT (idle, (long) (10.0 * rate)) << rate << " Hz";
+        const std::string failure = compareIdle (id, rate, { 512, 4096, 37, 128 }, 2, script, idle);
+        EXPECT_TRUE (failure.empty()) << "id " << id << " at " << rate << " Hz: " << failure;
+        EXPECT_GT (idle, (long) (10.0 * rate)) << "id " << id << " at " << rate << " Hz";
     }
 }
