@@ -193,7 +193,7 @@ public:
     // is checked against. That loop never skips a resting engine.
     bool framesOnly = false;
     // For tests and benchmarks: frames of silence the loop over runs wrote without the engine.
-    long idleFrames = 0;
+    int64_t idleFrames = 0;
 
 private:
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool hostBypass);

@@ -400,6 +400,34 @@ void DynamicsEngine::processFrame (float& left, float& right, const float* param
     }
 }
 
+bool DynamicsEngine::isIdle (const float*) const noexcept
+{
+    // The gate (its hold and its closed-gate reduction), the limiter (its lookahead) and the
+    // vowel filter (its LFO) keep what moves in silence.
+    switch (id)
+    {
+        case 2: case 3: case 4: case 5: case 6: case 8: case 10:
+        case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
+        case 19: break;
+        default: return false;
+    }
+    // Every state clearSignalState zeroes is zero, and so is the meter.
+    if (reductionDb != 0.0f || feedbackPeak != 0.0f)
+        return false;
+    for (const BiquadSection& s : sections)
+        if (s.s1 != 0.0 || s.s2 != 0.0)
+            return false;
+    const auto zero = [] (const auto& values) {
+        return std::all_of (values.begin(), values.end(), [] (auto v) { return v == 0; });
+    };
+    if (! zero (followers) || ! zero (crossover) || ! zero (previousInput) || ! zero (smoothing) || ! zero (bandGains))
+        return false;
+    for (const auto& channel : ladder)
+        if (! zero (channel))
+            return false;
+    return true;
+}
+
 void DynamicsEngine::clearSignalState() noexcept
 {
     for (BiquadSection& s : sections)

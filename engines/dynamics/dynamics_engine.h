@@ -50,8 +50,9 @@ public:
     float bandMeter (int index) const noexcept;
     int latencySamples() const noexcept { return latency; }
     float gainReduction() const noexcept { return reductionDb; }
-    // The equalisers rest once every section, detector and meter is exactly zero: silence then
-    // keeps them so (their designs follow the parameters alone). The other models never say so.
+    // The equalisers, compressors, transient shaper, de-esser and ladder rest once every
+    // section, detector, follower and meter is exactly zero: silence then keeps them so (their
+    // designs follow the parameters alone). The other models never say so.
     bool isIdle (const float* parameters) const noexcept;
 
     // The family takes no notes or impulse responses.

@@ -19,19 +19,6 @@ constexpr float kMidSide = 0.70710677f;
 constexpr int kTidalDetectorBand = 4; // detector bands 4 to 7 sit apart from bells 0 to 3
 } // namespace
 
-bool DynamicsEngine::isIdle (const float*) const noexcept
-{
-    if (id < 11 || id > 18 || reductionDb != 0.0f)
-        return false;
-    for (const BiquadSection& s : sections)
-        if (s.s1 != 0.0 || s.s2 != 0.0)
-            return false;
-    for (std::size_t k = 0; k < 4; ++k)
-        if (followers[k] != 0.0f || bandGains[k] != 0.0f)
-            return false;
-    return true;
-}
-
 DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float xL, float xR) noexcept
 {
     float l = xL;

@@ -547,8 +547,7 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
 void TimeEngine::restPlate (int frames, float modulation) noexcept
 {
     // The front end's phase step and plateFrame's bookkeeping of the LFO and the staged reads;
-    // the reads themselves would find only zeros, and the lines' writes change nothing but the
-    // write indices. The first frame as plateFrame takes it (it may anchor the LFO and find the
+    // the reads themselves would find only zeros. The first frame as plateFrame takes it (it may anchor the LFO and find the
     // modulation moved); on every later one the phase is the one staged and the modulation
     // steady, so only the phase and the LFO's rotation move, taken over the frames at once.
     if (frames <= 0)
@@ -573,9 +572,7 @@ void TimeEngine::restPlate (int frames, float modulation) noexcept
         plate.aheadPhase = phaseAfterSteps (phaseA, step, 1);
         plate.aheadLocated = true;
     }
-    for (int k = 0; k < kLineCount; ++k)
-        if (modelUsesLine (id, k))
-            lines[static_cast<std::size_t> (k)].skipSilence (frames);
+    // Located from the write indices the lines have moved on to.
     if (plate.aheadLocated)
         locatePlateTanks (modulation, plate.aheadTank);
 }

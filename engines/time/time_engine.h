@@ -43,11 +43,11 @@ public:
 
     int latencySamples() const noexcept { return static_cast<int> (latency); }
 
-    // Idle (time_idle.cpp). The plate rests once every line it uses and its damping states are
-    // exactly zero: silence then keeps them so, and only its LFO moves. restSilence advances
-    // what moves as `frames` frames of silence at these parameter values would (the LFO phase
-    // with its sine and cosine, the staged tank reads, every line's write index), without
-    // rendering them. The other models never say they rest.
+    // Idle (time_idle.cpp). The reverbs 31 to 35 rest once every line they use and their
+    // damping states are exactly zero: silence then keeps them so, and only their LFO moves.
+    // restSilence advances what moves as `frames` frames of silence at these parameter values
+    // would (the LFO phase, for the plate with its sine and cosine and the staged tank reads,
+    // every line's write index), without rendering them. The other models never say they rest.
     bool isIdle (const float* parameters) const noexcept;
     void restSilence (int frames, const float* parameters) noexcept;
 
@@ -151,7 +151,7 @@ private:
     // Frames of the plate, mix included: count at most plate.runLimit, frame j's parameters at
     // rows + j * stride.
     void plateRun (float* left, float* right, int count, const float* rows, int stride) noexcept;
-    // The plate's part of restSilence: its LFO, staged reads and line indices over `frames`.
+    // The plate's part of restSilence, after the lines moved on: its LFO and staged reads.
     void restPlate (int frames, float modulation) noexcept;
     void plateRowControls (const float* rows, int stride, int count, float* g, float* c, float* gain0, float* gain1,
                            float* modulation, float* width, float* mix, float* predelay) noexcept;

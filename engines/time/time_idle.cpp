@@ -3,12 +3,21 @@
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
 
-
 namespace tevsuite
 {
+namespace
+{
+// The reverbs whose only motion in silence is the front end's LFO phase (the plate's staged
+// LFO besides). The rotating pitch shift of 40 moves on a phase of its own.
+bool restsInSilence (int productId) noexcept
+{
+    return productId >= 31 && productId <= 35;
+}
+} // namespace
+
 bool TimeEngine::isIdle (const float*) const noexcept
 {
-    if (! prepared || id != 32)
+    if (! prepared || ! restsInSilence (id))
         return false;
     for (float f : filters)
         if (f != 0.0f)
@@ -21,14 +30,31 @@ bool TimeEngine::isIdle (const float*) const noexcept
 
 void TimeEngine::restSilence (int frames, const float* parameters) noexcept
 {
-    if (! prepared || id != 32 || frames <= 0)
+    if (! prepared || ! restsInSilence (id) || frames <= 0)
         return;
-    sanitise<8> (parameters != nullptr ? parameters : defaults.data());
-    const ReverbControls rc = reverbControls (32, params.data());
-    // The memos as the frames would leave them.
+    // The sanitised values and the memos as the frames would leave them.
+    const float* given = parameters != nullptr ? parameters : defaults.data();
+    if (descriptor.parameterCount <= 8)
+        sanitise<8> (given);
+    else
+        sanitise<tev::kMaxParameters> (given);
+    const ReverbControls rc = reverbControls (id, params.data());
     dampingFor (rc.damping);
-    updatePlateGains (rc.decay);
 
-    restPlate (frames, rc.modulation);
+    // Writes of zeros into lines of zeros move only the write indices.
+    for (int k = 0; k < kLineCount; ++k)
+        if (modelUsesLine (id, k))
+            lines[static_cast<std::size_t> (k)].skipSilence (frames);
+    if (id == 32)
+    {
+        updatePlateGains (rc.decay);
+        restPlate (frames, rc.modulation);
+    }
+    else
+    {
+        // The front end's step; the phase stays in [0, 1), so taking off its floor is taking
+        // off 1 where it reaches 1.
+        phaseA = phaseAfterSteps (phaseA, reverbPhaseStep, frames);
+    }
 }
 } // namespace tevsuite

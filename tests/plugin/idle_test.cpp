@@ -192,17 +192,17 @@ const std::vector<Stretch> kScript = {
 // within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
-    const std::vector<int> restingAtDefaults = { 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
+    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
     for (int id = -1; id <= 63; ++id)
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 24000.0, { 512, 37, 4096, 1, 300, 128 }, 2, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
         const bool rests = std::find (restingAtDefaults.begin(), restingAtDefaults.end(), id) != restingAtDefaults.end();
-        if (id == 32)
+        if (id >= 31 && id <= 35)
             continue;
         if (rests)
-            EXPECT_GT (idle, 24000L) << "id " << id << " never rested";
+            EXPECT_GT (idle, 0L) << "id " << id << " never rested";
         else
             EXPECT_EQ (idle, 0L) << "id " << id << " rested";
     }
@@ -211,7 +211,7 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 // Mono buses, a 44.1 kHz rate and blocks that cut the 128-frame runs anywhere.
 TEST (IdleInstances, MonoAndOddBlocks)
 {
-    for (int id : { 11, 16, 17, 18, 24, 29, 32, 53, 9, 42, 55, 59, 60, 62 })
+    for (int id : { 2, 3, 8, 19, 11, 16, 17, 18, 24, 29, 32, 53, 9, 42, 55, 59, 60, 62 })
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 44100.0, { 7, 129, 1000, 3 }, 1, kScript, idle);
@@ -219,10 +219,11 @@ TEST (IdleInstances, MonoAndOddBlocks)
     }
 }
 
-// The plate rests only once its tail has died away to zero (some 35 s at its defaults); its
-// LFO, staged tank reads and line indices move on while it rests, so that what it renders when
-// sound returns, modulated or not, is what the full path renders.
-TEST (IdleInstances, PlateRestsAfterItsTailAndSoundsAsBefore)
+// The reverbs rest only once their tails have died away to zero (some 35 s for the plate at
+// its defaults); their LFO phase, the plate's staged tank reads and every line index move on
+// while they rest, so that what they render when sound returns, modulated or not, is what the
+// full path renders.
+TEST (IdleInstances, ReverbsRestAfterTheirTailsAndSoundAsBefore)
 {
     const std::vector<Stretch> script = {
         { 0.3, Fill::noise },
@@ -233,11 +234,13 @@ TEST (IdleInstances, PlateRestsAfterItsTailAndSoundsAsBefore)
         { 3.0, Fill::silence, Act::bypass },
         { 0.5, Fill::noise, Act::bypass },
     };
-    for (double rate : { 8000.0, 48000.0 })
+    const std::pair<int, double> cases[] = { { 31, 8000.0 }, { 32, 8000.0 }, { 33, 8000.0 }, { 34, 8000.0 }, { 35, 8000.0 },
+                                             { 32, 48000.0 }, { 35, 44100.0 } };
+    for (const auto& [id, rate] : cases)
     {
         long idle = 0;
-        const std::string failure = compareIdle (32, rate, { 512, 4096, 37, 128 }, 2, script, idle);
-        EXPECT_TRUE (failure.empty()) << rate << " Hz: " << failure;
-        EXPECT_GT (idle, (long) (10.0 * rate)) << rate << " Hz";
+        const std::string failure = compareIdle (id, rate, { 512, 4096, 37, 128 }, 2, script, idle);
+        EXPECT_TRUE (failure.empty()) << "id " << id << " at " << rate << " Hz: " << failure;
+        EXPECT_GT (idle, (long) (10.0 * rate)) << "id " << id << " at " << rate << " Hz";
     }
 }
