@@ -9,9 +9,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include <langinfo.h>
 
 namespace
 {
@@ -90,6 +94,11 @@ int main (int argc, char** argv)
         case tevsuiteapp::CommandLine::Action::fail: std::fprintf (stderr, "tev-suite: %s\n", commandLine.error.c_str()); return 1;
         case tevsuiteapp::CommandLine::Action::run: break;
     }
+    // Xlib converts the window title by the character type of the locale; the title holds an
+    // em dash, so it must be UTF-8 (the C locale would turn it into three Latin-1 characters).
+    std::setlocale (LC_CTYPE, "");
+    if (std::strcmp (nl_langinfo (CODESET), "UTF-8") != 0)
+        std::setlocale (LC_CTYPE, "C.UTF-8");
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return new SuiteApplication(); };
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

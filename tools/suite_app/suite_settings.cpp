@@ -55,6 +55,15 @@ SuiteSettings::SuiteSettings (const juce::File& file) : location (file)
         file.moveFileTo (file.withFileExtension (file.getFileExtension() + ".damaged"));
         properties = std::make_unique<juce::PropertiesFile> (file, fileOptions());
     }
+    // PropertiesFile parses every value as XML again when it saves (a value that is a document
+    // becomes a child element): a value the parser cannot take safely is dropped now.
+    const auto keys = properties->getAllProperties().getAllKeys();
+    for (const auto& key : keys)
+    {
+        const auto value = properties->getValue (key);
+        if (! tev::isParsableXmlText (value.toRawUTF8(), (int) value.getNumBytesAsUTF8()))
+            properties->removeValue (key);
+    }
 }
 
 juce::File SuiteSettings::defaultFile()
@@ -87,8 +96,10 @@ std::unique_ptr<juce::XmlElement> SuiteSettings::deviceSetup() const
     const auto text = properties->getValue ("audioDeviceSetup");
     if (text.isEmpty() || ! tev::isParsableXmlText (text.toRawUTF8(), (int) text.getNumBytesAsUTF8()))
         return nullptr;
-    auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! xml->hasTagName ("DEVICESETUP"))
+    juce::XmlDocument document (text);
+    auto xml = document.getDocumentElement();
+    // The parser closes an element that is cut short, and says so only in its error.
+    if (xml == nullptr || document.getLastParseError().isNotEmpty() || ! xml->hasTagName ("DEVICESETUP"))
         return nullptr;
     return xml;
 }
@@ -103,7 +114,8 @@ void SuiteSettings::setDeviceSetup (const juce::XmlElement* setup)
 
 bool SuiteSettings::inputMuted() const
 {
-    return properties->getBoolValue ("inputMuted", true);
+    // Only what setInputMuted writes counts; anything else is the safe default, muted.
+    return properties->getValue ("inputMuted").trim() != "0";
 }
 
 void SuiteSettings::setInputMuted (bool muted)
@@ -115,11 +127,14 @@ bool SuiteSettings::productState (int productId, juce::MemoryBlock& state) const
 {
     state.reset();
     const auto text = properties->getValue (stateKey (productId));
-    juce::MemoryOutputStream decoded (state, false);
-    // Standard base 64, which refuses any character outside its alphabet.
-    const bool ok = text.isNotEmpty() && juce::Base64::convertFromBase64 (decoded, text);
-    decoded.flush();
-    if (! ok || state.getSize() == 0)
+    bool ok = false;
+    {
+        juce::MemoryOutputStream decoded (state, false);
+        // Standard base 64, which refuses any character outside its alphabet.
+        ok = text.isNotEmpty() && juce::Base64::convertFromBase64 (decoded, text);
+    }
+    // Only a blob the processor would take: anything else reads as no state at all.
+    if (! ok || tev::readStateXml (state.getData(), (int) state.getSize()) == nullptr)
     {
         state.reset();
         return false;

@@ -32,7 +32,8 @@ public:
     bool inputMuted() const;
     void setInputMuted (bool muted);
 
-    // False (and `state` left empty) when no state is stored for the model or it is damaged.
+    // False (and `state` left empty) when no state is stored for the model, or the stored one
+    // is not a state blob that Processor::setStateInformation reads.
     bool productState (int productId, juce::MemoryBlock& state) const;
     void setProductState (int productId, const juce::MemoryBlock& state);
 
