@@ -3,8 +3,9 @@
 #  - `--product 32` comes up with the plate's panel and the title "Tev Suite — Tev Quartz Veil",
 #    though no audio device is open; a picture of the window is taken;
 #  - a second start with `--product 55` shows the instrument, with its on-screen keyboard;
-#  - a start without --product opens the last model, and the Model menu switches to another
-#    model in the running application (the processor swap);
+#  - a start without --product opens the last model, the Model menu switches to another model
+#    in the running application (the processor swap), and Options > Audio/MIDI Settings...
+#    opens the device dialog, which the quit closes;
 #  - SIGTERM ends the application as its Quit does, with exit code 0 and the last model and each
 #    model's state in the settings file;
 #  - a damaged settings file gives the defaults and is kept aside; a bad id is one line on
@@ -106,6 +107,16 @@ if [ -n "${window:-}" ]; then
     sleep 0.5
     xdotool key Down Right Return
     expect_window "Tev Basalt Sprint" suite-app-switched.png
+    # Options > Audio/MIDI Settings...: the device dialog, left open for the quit.
+    xdotool mousemove --window "$window" 90 12 click 1
+    sleep 0.5
+    xdotool key Down Return
+    dialog=$(window_named "Audio/MIDI Settings")
+    check "Options > Audio/MIDI Settings... opens the device dialog" test -n "$dialog"
+    if [ -n "$dialog" ]; then
+        sleep 1
+        import -window "$dialog" "$pictures/suite-app-settings.png"
+    fi
     xdotool mousemove 0 0
 fi
 stop

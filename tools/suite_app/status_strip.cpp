@@ -24,7 +24,9 @@ StatusStrip::StatusStrip()
 void StatusStrip::show (bool instrument, const juce::String& deviceText, int midiInputs, bool inputMuted)
 {
     juce::String source;
-    if (instrument)
+    if (instrument && midiInputs == 0)
+        source = "This instrument plays from the keyboard below (no MIDI input is enabled)";
+    else if (instrument)
         source = "This instrument plays from " + juce::String (midiInputs) + (midiInputs == 1 ? " MIDI input" : " MIDI inputs")
                + " and the keyboard below";
     else if (inputMuted)

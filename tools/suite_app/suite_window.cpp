@@ -5,6 +5,8 @@
 #include "catalog/catalog.h"
 #include "tools/suite_app/model_menu.h"
 
+#include <algorithm>
+
 namespace tevsuiteapp
 {
 namespace
@@ -18,6 +20,9 @@ enum MenuItem
 };
 
 constexpr juce::uint32 kBackground = 0xFF1D2221;
+constexpr int kMenuBarHeight = 24;
+// Room for the desktop's title bar above the window, which the native title bar leaves out.
+constexpr int kTitleBarAllowance = 40;
 } // namespace
 
 // The status strip above the panel; the window's size follows the panel's.
@@ -57,6 +62,16 @@ public:
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (kBackground)); }
 
+    // Scales the panel down, to no less than 0.9 of its size (the editor's own lower limit),
+    // when it is taller than `height` pixels.
+    void fitPanelInto (int height)
+    {
+        if (editor == nullptr || editor->getHeight() + StatusStrip::kHeight <= height)
+            return;
+        const double scale = std::max (0.9, (double) (height - StatusStrip::kHeight) / editor->getHeight());
+        editor->setSize (juce::roundToInt (editor->getWidth() * scale), juce::roundToInt (editor->getHeight() * scale));
+    }
+
     StatusStrip strip;
 
 private:
@@ -77,7 +92,7 @@ SuiteWindow::SuiteWindow (AudioHost& hostToUse, SuiteSettings& settingsToUse, co
       content (std::make_unique<Content>())
 {
     setUsingNativeTitleBar (true);
-    setMenuBar (this);
+    setMenuBar (this, kMenuBarHeight);
     content->strip.onMuteChanged = [this] (bool muted) {
         host.setInputMuted (muted);
         settings.setInputMuted (muted);
@@ -115,6 +130,9 @@ void SuiteWindow::openProduct (int id)
     host.play (std::move (next)).reset();
     productId = id;
     content->setEditor (std::unique_ptr<juce::AudioProcessorEditor> (host.processor()->createEditorIfNeeded()));
+    // The instruments' panels are the tallest: on a small screen the window keeps inside it.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        content->fitPanelInto (display->userArea.getHeight() - kMenuBarHeight - kTitleBarAllowance);
     setName ("Tev Suite \u2014 " + host.processor()->getName());
     settings.setLastProduct (id);
     settings.save();
