@@ -2,7 +2,8 @@
 # Writes the Debian packages of what a build holds into OUT_DIR, one package per format:
 #   tev-suite-vst3   the VST3 bundles, in /usr/lib/vst3
 #   tev-suite-lv2    the LV2 bundles, in /usr/lib/lv2
-#   tev-suite-tools  tev-render and tev-snapshot, in /usr/bin, with manual pages
+#   tev-suite-tools  tev-render, tev-snapshot and the application tev-suite, in /usr/bin, with
+#                    manual pages, and tev-suite's desktop entry and icon
 # A package is written only when the build holds something for it; the suite's build
 # (tools/build-suite.sh) and a single product's build both work. Bundles of a product id that
 # has no catalog model (the host test's fallback product) are left out.
@@ -99,7 +100,7 @@ add_bundles() {
 
 # Fills in the control file, fixes owners' modes and writes the .deb.
 finish_package() {
-    local name=$1 description_lines=$2 root depends size elf=()
+    local name=$1 description_lines=$2 extra_depends=${3:-} root depends size elf=()
     root=$(root_of "$name")
     find "$root" -path "$root/DEBIAN" -prune -o -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
     [ ! -d "$root/usr/bin" ] || chmod 755 "$root"/usr/bin/*
@@ -114,6 +115,7 @@ finish_package() {
         depends=$(cd "$work" && dpkg-shlibdeps -O -e"${elf[@]}" 2>"$work/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p') \
             || { cat "$work/shlibdeps.log" >&2; fail "dpkg-shlibdeps failed for $name"; }
     fi
+    depends=$depends${extra_depends:+${depends:+, }$extra_depends}
     size=$(du -sk --apparent-size --exclude=DEBIAN "$root" | cut -f1)
     {
         sed -e "s|@VERSION@|$deb_version|" -e "s|@ARCH@|$arch|" -e "s|@INSTALLED_SIZE@|$size|" \
@@ -145,7 +147,7 @@ done
 
 # The command-line tools, each with a manual page made from its --help.
 tools=()
-for tool in tev-render tev-snapshot; do
+for tool in tev-render tev-snapshot tev-suite; do
     [ -x "$build_dir/$tool" ] && tools+=("$tool")
 done
 if [ ${#tools[@]} -gt 0 ]; then
@@ -160,7 +162,15 @@ if [ ${#tools[@]} -gt 0 ]; then
             || fail "help2man could not run $tool --help and --version"
         gzip -9n < "$work/$tool.1" > "$root/usr/share/man/man1/$tool.1.gz"
     done
-    finish_package "$name" ""
+    # The application's desktop entry and icon. JUCE opens the X11 libraries at run time, so
+    # dpkg-shlibdeps cannot see them: they are named here.
+    extra_depends=
+    if [ -x "$root/usr/bin/tev-suite" ]; then
+        install -D -m 644 "$packaging/tev-suite.desktop" "$root/usr/share/applications/tev-suite.desktop"
+        install -D -m 644 "$packaging/tev-suite.svg" "$root/usr/share/icons/hicolor/scalable/apps/tev-suite.svg"
+        extra_depends="libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1"
+    fi
+    finish_package "$name" "" "$extra_depends"
     written=$((written + 1))
 fi
 

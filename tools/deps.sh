@@ -12,7 +12,7 @@ packages=(
     lv2-dev serdi sordi lilv-utils
     xvfb xauth sox x11-utils imagemagick xdotool
     clang libclang-rt-14-dev
-    dpkg-dev lintian help2man
+    dpkg-dev lintian help2man desktop-file-utils
 )
 
 missing=()
