@@ -22,17 +22,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$source_dir/tests/checks.sh"
 
 bash "$source_dir/tools/build-deb.sh" "$build_dir" "$work/debs"
 deb_of() { find "$work/debs" -name "$1_*.deb" | head -n 1; }

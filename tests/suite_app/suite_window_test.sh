@@ -30,17 +30,7 @@ mkdir -p "$work/config" "$pictures"
 export XDG_CONFIG_HOME=$work/config
 settings="$XDG_CONFIG_HOME/Tev Suite/tev-suite.settings"
 
-failures=0
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../checks.sh"
 
 # The pointer out of the way, so that no tooltip opens over the panel.
 xdotool mousemove 0 0
