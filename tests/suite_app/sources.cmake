@@ -4,6 +4,7 @@ tev_add_test(suite_app_tests
     suite_app/model_menu_test.cpp
     suite_app/command_line_test.cpp
     suite_app/suite_settings_test.cpp
+    suite_app/audio_host_test.cpp
 )
 target_link_libraries(suite_app_tests PRIVATE tev_suite_app_core)
 
