@@ -17,6 +17,8 @@ set -euo pipefail
 app=$1
 work=$2
 pictures=${3:-$2}
+# A build of a few targets (the sanitizer stages) may not have the application.
+[ -x "$app" ] || { echo "SKIP: $app is not built"; exit 77; }
 for tool in xvfb-run xdotool xprop import identify; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (bash tools/deps.sh)"; exit 77; }
 done
