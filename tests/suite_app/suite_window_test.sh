@@ -8,8 +8,8 @@
 #    opens the device dialog, which the quit closes;
 #  - SIGTERM ends the application as its Quit does, with exit code 0 and the last model and each
 #    model's state in the settings file;
-#  - a damaged settings file gives the defaults and is kept aside; a bad id is one line on
-#    stderr with exit code 1 and no window.
+#  - a damaged settings file gives the defaults and is kept aside; a bad id, and a start
+#    without a display, are one line on stderr with exit code 1 and no window.
 # Exit 77 (skipped) without Xvfb, xdotool or ImageMagick (tools/deps.sh installs them).
 # Usage: suite_window_test.sh TEV_SUITE WORK_DIR [PICTURE_DIR]   (pictures default to WORK_DIR)
 set -euo pipefail
@@ -131,6 +131,15 @@ rc=0
 check "--product 99 exits with 1 (got $rc)" test "$rc" -eq 1
 check "--product 99 says why on one line" test "$(wc -l < "$work/stderr.log")" -eq 1 -a -s "$work/stderr.log"
 check "--product 99 opens no window" test -z "$(xdotool search --name "Tev Suite" 2>/dev/null || true)"
+
+# No display: one line on stderr, exit 1, and the settings as they were.
+before=$(md5sum < "$settings")
+rc=0
+env -u DISPLAY "$app" --product 40 >"$work/stdout.log" 2>"$work/stderr.log" || rc=$?
+check "without a display it exits with 1 (got $rc)" test "$rc" -eq 1
+check "without a display it says so on one line" \
+    bash -c 'test "$(wc -l < "$1")" -eq 1 && grep -q "cannot open the display" "$1"' _ "$work/stderr.log"
+check "without a display the settings are left as they were" test "$(md5sum < "$settings")" = "$before"
 
 echo
 if [ "$failures" -gt 0 ]; then

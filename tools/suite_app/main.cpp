@@ -37,6 +37,14 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Without an X server JUCE has no display to place a window on.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            std::fprintf (stderr, "tev-suite: cannot open the display: it needs a graphical desktop (is DISPLAY set?)\n");
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
         settings = std::make_unique<tevsuiteapp::SuiteSettings> (tevsuiteapp::SuiteSettings::defaultFile());
         host = std::make_unique<tevsuiteapp::AudioHost>();
         host->setInputMuted (settings->inputMuted());
