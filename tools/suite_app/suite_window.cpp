@@ -25,7 +25,8 @@ constexpr int kMenuBarHeight = 24;
 constexpr int kTitleBarAllowance = 40;
 } // namespace
 
-// The status strip above the panel; the window's size follows the panel's.
+// The window's content: the status strip and, below it, the model's panel, whose size the
+// window follows.
 class SuiteWindow::Content final : public juce::Component
 {
 public:
