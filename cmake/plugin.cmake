@@ -154,15 +154,30 @@ if(NOT WIN32)
     include(tools/lv2/sources.cmake)
 endif()
 
-# Adds the wrapper targets of one product: <target>_VST3, <target>_LV2, <target>_Standalone
-# (or only the formats given after the id).
+# The whole suite: every catalog model in every plug-in format, and tev-suite (tools/suite_app/)
+# as the one application that plays them all.
+option(TEV_BUILD_SUITE "Wrap every catalog model (ids 2 to 62), not only TEV_PRODUCT_ID" OFF)
+# A standalone application per product, JUCE's Standalone format. The suite's build leaves them
+# out unless asked for: tev-suite opens every model.
+if(TEV_BUILD_SUITE)
+    set(standalone_default OFF)
+else()
+    set(standalone_default ON)
+endif()
+option(TEV_STANDALONE_APPS "Build each product's own standalone application as well" ${standalone_default})
+
+# Adds the wrapper targets of one product: <target>_VST3, <target>_LV2 and, with
+# TEV_STANDALONE_APPS, <target>_Standalone (or only the formats given after the id).
 function(tev_add_product product_id)
     set(formats ${ARGN})
     if(NOT formats AND WIN32)
         # The Windows build makes the VST3 module only.
         set(formats VST3)
     elseif(NOT formats)
-        set(formats VST3 LV2 Standalone)
+        set(formats VST3 LV2)
+        if(TEV_STANDALONE_APPS)
+            list(APPEND formats Standalone)
+        endif()
     endif()
     tev_query_catalog(${product_id} model_name kind)
     set(product_name "Tev ${model_name}")
@@ -247,26 +262,27 @@ function(tev_add_product product_id)
 endfunction()
 
 tev_add_product(${TEV_PRODUCT_ID})
-message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2, _Standalone)")
+if(TEV_STANDALONE_APPS AND NOT WIN32)
+    message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2, _Standalone)")
+else()
+    message(STATUS "Product ${TEV_PRODUCT_ID}: ${TEV_PRODUCT_NAME} (targets ${TEV_PRODUCT_TARGET}_VST3, _LV2)")
+endif()
 set(TEV_HOSTED_PRODUCTS ${TEV_PRODUCT_ID})
 
-# The whole suite: every catalog model in every format. The JUCE modules and the processor are
-# built once, so each further product costs only its wrappers.
-option(TEV_BUILD_SUITE "Wrap every catalog model (ids 2 to 62), not only TEV_PRODUCT_ID" OFF)
-# The suite's app (tev-suite) plays every model; a standalone app per product is built on request.
-option(TEV_SUITE_STANDALONES "With TEV_BUILD_SUITE: a standalone app for every product too" OFF)
+# The whole suite (TEV_BUILD_SUITE, above). The JUCE modules and the processor are built once,
+# so each further product costs only its wrappers.
 if(TEV_BUILD_SUITE)
-    set(suite_formats VST3 LV2)
-    if(TEV_SUITE_STANDALONES)
-        list(APPEND suite_formats Standalone)
-    endif()
     foreach(product RANGE 2 62)
         if(NOT product EQUAL TEV_PRODUCT_ID)
-            tev_add_product(${product} ${suite_formats})
+            tev_add_product(${product})
             list(APPEND TEV_HOSTED_PRODUCTS ${product})
         endif()
     endforeach()
-    message(STATUS "Suite: all 61 models wrapped as ${suite_formats}")
+    if(TEV_STANDALONE_APPS)
+        message(STATUS "Suite: all 61 models wrapped as VST3, LV2 and Standalone, and tev-suite")
+    else()
+        message(STATUS "Suite: all 61 models wrapped as VST3 and LV2, and tev-suite for all of them")
+    endif()
 endif()
 
 # Further products wrapped as VST3 beside the main one, for the host test.

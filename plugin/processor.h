@@ -281,6 +281,10 @@ juce::String parameterValueText (float value);
 // attribute, which XML does not allow.
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes);
 
+// True when JUCE's XML parser can read these bytes of text safely (the checks readStateXml makes
+// before parsing): well-formed UTF-8, and no processing instruction after the declaration.
+bool isParsableXmlText (const char* text, int textBytes);
+
 // Linear-interpolation rate conversion of a cabinet response; at most 2048 samples out.
 std::vector<float> resampleImpulse (const std::vector<float>& samples, double fromRate, double toRate);
 } // namespace tev

@@ -97,6 +97,19 @@ juce::String encodeCabinetImpulse (const std::vector<float>& samples)
 }
 } // namespace
 
+bool isParsableXmlText (const char* text, int textBytes)
+{
+    if (text == nullptr || textBytes < 0 || ! juce::CharPointer_UTF8::isValidString (text, textBytes))
+        return false;
+    // A processing instruction after the declaration sends JUCE's parser into an endless loop
+    // when text follows it inside an element. A state holds none: the writer escapes '<' in
+    // every value.
+    for (int i = 1; i + 1 < textBytes && text[i] != 0; ++i)
+        if (text[i] == '<' && text[i + 1] == '?')
+            return false;
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
 {
     // The header as copyXmlToBinary writes it: magic number, text length, text.
@@ -106,15 +119,8 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (length <= 0)
         return nullptr;
     const auto* text = static_cast<const char*> (data) + 8;
-    const int textBytes = std::min (sizeInBytes - 8, length);
-    if (! juce::CharPointer_UTF8::isValidString (text, textBytes))
+    if (! isParsableXmlText (text, std::min (sizeInBytes - 8, length)))
         return nullptr;
-    // A processing instruction after the declaration sends JUCE's parser into an endless loop
-    // when text follows it inside an element. A state holds none: the writer escapes '<' in
-    // every value.
-    for (int i = 1; i + 1 < textBytes && text[i] != 0; ++i)
-        if (text[i] == '<' && text[i + 1] == '?')
-            return nullptr;
     auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
     // JUCE accepts an element with a repeated attribute, which XML does not: a PARAM with two
     // ids would then restore one parameter and save under the other.

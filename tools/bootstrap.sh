@@ -17,6 +17,7 @@ echo
 echo "Built product $product. Plug-in bundles:"
 find $artefacts -maxdepth 3 \( -name "*.vst3" -o -name "*.lv2" \) -print | sed 's/^/  /'
 find $artefacts -path "*Standalone*" -type f -perm -u+x -print | sed 's/^/  standalone: /'
+[ ! -x "$build_dir/tev-suite" ] || echo "  every model in one application: $build_dir/tev-suite"
 echo "Install them with: bash tools/install-bundles.sh $build_dir"
 
 # Something to listen to straight away, no input file needed.

@@ -102,7 +102,7 @@ add_bundles() {
 
 # Fills in the control file, fixes owners' modes and writes the .deb.
 finish_package() {
-    local name=$1 description_lines=$2 root depends size elf=()
+    local name=$1 description_lines=$2 extra_depends=${3:-} root depends size elf=()
     root=$(root_of "$name")
     find "$root" -path "$root/DEBIAN" -prune -o -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
     [ ! -d "$root/usr/bin" ] || chmod 755 "$root"/usr/bin/*
@@ -117,6 +117,7 @@ finish_package() {
         depends=$(cd "$work" && dpkg-shlibdeps -O -e"${elf[@]}" 2>"$work/shlibdeps.log" | sed -n 's/^shlibs:Depends=//p') \
             || { cat "$work/shlibdeps.log" >&2; fail "dpkg-shlibdeps failed for $name"; }
     fi
+    depends=$depends${extra_depends:+${depends:+, }$extra_depends}
     size=$(du -sk --apparent-size --exclude=DEBIAN "$root" | cut -f1)
     {
         sed -e "s|@VERSION@|$deb_version|" -e "s|@ARCH@|$arch|" -e "s|@INSTALLED_SIZE@|$size|" \
@@ -173,7 +174,8 @@ if [ ${#tools[@]} -gt 0 ]; then
     written=$((written + 1))
 fi
 
-# The app, with its desktop entry and icon.
+# The app, with its desktop entry and icon. JUCE opens the X11 libraries at run time, so
+# dpkg-shlibdeps cannot see them: they are named here.
 if [ -x "$build_dir/tev-suite" ]; then
     name=tev-suite
     start_package "$name"
@@ -181,7 +183,7 @@ if [ -x "$build_dir/tev-suite" ]; then
     root=$(root_of "$name")
     install -D -m 644 "$packaging/tev-suite.desktop" "$root/usr/share/applications/tev-suite.desktop"
     install -D -m 644 "$packaging/tev-suite.svg" "$root/usr/share/icons/hicolor/scalable/apps/tev-suite.svg"
-    finish_package "$name" ""
+    finish_package "$name" "" "libx11-6, libxext6, libxrandr2, libxinerama1, libxcursor1"
     written=$((written + 1))
 fi
 

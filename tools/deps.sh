@@ -10,9 +10,9 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     lv2-dev serdi sordi lilv-utils
-    xvfb xauth sox
+    xvfb xauth sox x11-utils imagemagick xdotool
     clang libclang-rt-14-dev
-    dpkg-dev lintian help2man pngquant
+    dpkg-dev lintian help2man pngquant desktop-file-utils
 )
 
 missing=()

@@ -74,13 +74,25 @@ for tool in tev-render tev-snapshot; do
     check "tools package has /usr/bin/$tool" grep -qxF "/usr/bin/$tool" <(contents_of "$tools_deb")
     check "tools package has the manual page of $tool" grep -qxF "/usr/share/man/man1/$tool.1.gz" <(contents_of "$tools_deb")
 done
-
 if [ -x "$build_dir/tev-suite" ]; then
     app_deb=$(deb_of tev-suite)
     for path in /usr/bin/tev-suite /usr/share/man/man1/tev-suite.1.gz /usr/share/applications/tev-suite.desktop \
                 /usr/share/icons/hicolor/scalable/apps/tev-suite.svg; do
         check "app package has $path" grep -qxF "$path" <(contents_of "$app_deb")
     done
+    # The desktop entry, the manual page from tev-suite --help, and in Depends the X11 libraries
+    # that JUCE opens at run time.
+    mkdir -p "$work/app"
+    dpkg-deb --extract "$app_deb" "$work/app"
+    if command -v desktop-file-validate >/dev/null; then
+        check "the desktop entry validates" desktop-file-validate "$work/app/usr/share/applications/tev-suite.desktop"
+    fi
+    check "the desktop entry starts tev-suite from the Audio menu" \
+        grep -qx 'Categories=AudioVideo;Audio;' "$work/app/usr/share/applications/tev-suite.desktop"
+    check "the manual page comes from tev-suite --help" \
+        bash -c 'zcat "$1" | grep -q "Audio/MIDI Settings"' _ "$work/app/usr/share/man/man1/tev-suite.1.gz"
+    check "app package Depends names libx11-6 and libxext6" \
+        bash -c 'dpkg-deb --field "$1" Depends | grep -q "libx11-6" && dpkg-deb --field "$1" Depends | grep -q "libxext6"' _ "$app_deb"
 fi
 
 doc_deb=$(deb_of tev-suite-doc)
