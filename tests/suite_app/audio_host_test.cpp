@@ -59,7 +59,7 @@ TEST (SuiteAudioHost, AnInstrumentPlaysFromTheOnScreenKeyboard)
 {
     HostOnTestDevice rig;
     ASSERT_TRUE (rig.error.isEmpty()) << rig.error;
-    rig.host.play (std::unique_ptr<tev::Processor> (tev::createProcessor (55)));
+    rig.host.play (std::make_unique<tev::Processor> (55));
     EXPECT_EQ (rig.peakOver (20), 0.0f) << "no note yet";
     // What the panel's keyboard does when a key is pressed, on the message thread.
     rig.host.processor()->keyboardState.noteOn (1, 60, 0.8f);
@@ -72,7 +72,7 @@ TEST (SuiteAudioHost, AnEffectHearsTheInputOnlyUnmuted)
     HostOnTestDevice rig;
     ASSERT_TRUE (rig.error.isEmpty()) << rig.error;
     // A compressor's output follows its input at once (the plate's tail would blur the test).
-    rig.host.play (std::unique_ptr<tev::Processor> (tev::createProcessor (2)));
+    rig.host.play (std::make_unique<tev::Processor> (2));
     EXPECT_TRUE (rig.host.isInputMuted());
     EXPECT_EQ (rig.peakOver (40), 0.0f) << "muted: silence in, silence out";
     rig.host.setInputMuted (false);
@@ -91,7 +91,7 @@ TEST (SuiteAudioHost, ModelsSwapWhileTheAudioThreadPlays)
     for (int round = 0; round < 3; ++round)
         for (const int id : ids)
         {
-            auto previous = rig.host.play (std::unique_ptr<tev::Processor> (tev::createProcessor (id)));
+            auto previous = rig.host.play (std::make_unique<tev::Processor> (id));
             // The returned processor is off the audio thread: deleting it now is safe.
             previous.reset();
             ASSERT_EQ (rig.host.processor()->productId, id);
