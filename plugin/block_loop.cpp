@@ -53,6 +53,10 @@ void Processor::prepareToPlay (double newSampleRate, int)
 
         if (productId == 53 && ! cabinetImpulse.empty())
             engine->setImpulseResponse (resampleImpulse (cabinetImpulse, cabinetRate, sampleRate));
+        // An impulse installed from the message thread also wakes a resting engine, under this lock.
+        silentFrames = 0;
+        engineResting = false;
+        idleQueryCountdown = 0;
     }
 
     setLatencySamples (engine->latencySamples());
@@ -65,10 +69,6 @@ void Processor::prepareToPlay (double newSampleRate, int)
 
     for (int n = 0; n < descriptor.parameterCount; ++n)
         currentValues[(size_t) n] = parameterValues[(size_t) n]->load();
-
-    silentFrames = 0;
-    engineResting = false;
-    idleQueryCountdown = 0;
 
     // A run of no frames only tells whether the engine has a run path.
     engineRunsFrames = engine->processRun (nullptr, nullptr, 0, currentValues.data(), 0);
