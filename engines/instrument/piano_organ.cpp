@@ -94,7 +94,9 @@ double InstrumentEngine::tonewheelPhase (int index) const noexcept
 {
     const auto i = static_cast<std::size_t> (index);
     const uint64_t phase = wheelAnchorPhase[i] + (frameCount - wheelAnchorFrame) * wheelStep[i];
-    return std::ldexp (static_cast<double> (phase >> 11), -53);
+    // The top 53 bits as a fraction of a cycle: the product with 2^-53 is exact, std::ldexp's
+    // value without its call.
+    return static_cast<double> (phase >> 11) * 0x1p-53;
 }
 
 float InstrumentEngine::wheel (int index) noexcept
