@@ -55,6 +55,11 @@ public:
         float panKey = 0.0f;
         float panLeft = 0.70710677f;
         float panRight = 0.70710677f;
+        // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
+        double mipRatio = -1.0;
+        int32_t mipLevel0 = 1;
+        int32_t mipLevel1 = 2;
+        float mipBlend = 0.0f;
     };
 
     explicit InstrumentEngine (int productId);
@@ -194,6 +199,11 @@ private:
     // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
     // does not depend on the rate).
     std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
+    // The last warp of the scan position (position, warp parameter, result), kept while they
+    // repeat: std::pow only when either moved.
+    float warpPosition = -1.0f;
+    float warpAmount = -1.0f;
+    float warpedPosition = 0.0f;
 
     // Model 60: the tonewheels. Each phase is a 64-bit fraction of a cycle, so the phase at
     // any frame is the anchor phase plus the frames since the anchor times the step, exactly as
