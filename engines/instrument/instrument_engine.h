@@ -137,6 +137,10 @@ private:
         double kitPitch = 1.0;
         float lengthScale = 1.0f;
         float noiseCoefficient = 0.0f;
+        // 62: the elapsed drop times (t / "dropdecay") from which "drop" e^(-t / "dropdecay")
+        // no longer moves the pitch: below a quarter ulp of the tune in semitones, or (tune 0)
+        // too small for 2^(drop / 12) to leave 1.
+        double dropSettled = 0.0;
     };
 
     struct VoiceOutput
