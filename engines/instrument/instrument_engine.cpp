@@ -446,6 +446,7 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
             frame.panRight = panGainRight (pan);
             if (wheelStepsStale)
                 fillWheelSteps();
+            prepareWheels();
             break;
         }
         default: break;

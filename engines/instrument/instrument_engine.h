@@ -175,6 +175,8 @@ private:
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
     float wheel (int index) noexcept;
+    // Evaluates the wheels this frame's voices will read, two at a time.
+    void prepareWheels() noexcept;
     void wavetableFrameValues() noexcept;
 
     int id;

@@ -2,12 +2,20 @@
 
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
+#include "engines/dsp/vector_math.h"
 
+#include <bit>
 #include <cmath>
 
 namespace tevsuite
 {
 using namespace voiceparts;
+
+namespace
+{
+// Wheel offsets of the organ's nine drawbars, 16' (an octave below the key) to 1'.
+constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
+} // namespace
 
 template <int Lanes>
 void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
@@ -110,16 +118,51 @@ float InstrumentEngine::wheel (int index) noexcept
     return wheelValue[i];
 }
 
+void InstrumentEngine::prepareWheels() noexcept
+{
+    const float* p = params.data();
+    int due[kVoiceCount * 11];
+    int count = 0;
+    const auto want = [&] (int index) {
+        const auto i = static_cast<std::size_t> (index);
+        if (wheelStamp[i] == frameCount)
+            return;
+        wheelStamp[i] = frameCount;
+        if (wheelAudible[i])
+            due[count++] = index;
+        else
+            wheelValue[i] = 0.0f;
+    };
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+    {
+        const int n = voices[static_cast<std::size_t> (std::countr_zero (mask))].note;
+        for (std::size_t j = 0; j < 9; ++j)
+            if (frame.drawbarGain[j] != 0.0f)
+                want (n + kDrawbarWheelOffsets[j]);
+        if (p[14] != 0.0f)
+            want (p[15] >= 2.5f ? n + 31 : n + 24);
+        if (p[17] != 0.0f)
+            want (n + 13);
+    }
+    int k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+        const Double2 s = oscillatorSine2 (Double2 { tonewheelPhase (due[k]), tonewheelPhase (due[k + 1]) });
+        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (s[0]);
+        wheelValue[static_cast<std::size_t> (due[k + 1])] = static_cast<float> (s[1]);
+    }
+    if (k < count)
+        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (oscillatorSine (tonewheelPhase (due[k])));
+}
+
 InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
 {
     const float* p = params.data();
     const int n = v.note;
-    // Wheel offsets of the nine drawbars, 16' (an octave below the key) to 1'.
-    constexpr int offsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
     float drawbars = 0.0f;
     for (std::size_t j = 0; j < 9; ++j)
         if (frame.drawbarGain[j] != 0.0f)
-            drawbars += frame.drawbarGain[j] * wheel (n + offsets[j]);
+            drawbars += frame.drawbarGain[j] * wheel (n + kDrawbarWheelOffsets[j]);
 
     // Percussion: the second or third harmonic, decaying from the key's start; the fade
     // exp(-t / percdecay) steps frame by frame between direct evaluations every 64 frames.
