@@ -55,6 +55,12 @@ public:
         float panKey = 0.0f;
         float panLeft = 0.70710677f;
         float panRight = 0.70710677f;
+        // Model 59: the four modes' frequencies and phase steps for the last frequency and
+        // "inharmonic", kept while they repeat (a held note).
+        double modeKeyFrequency = -1.0;
+        float modeKeyInharmonic = -1.0f;
+        double modeFrequency[4] {};
+        double modeStep[4] {};
         // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
         double mipRatio = -1.0;
         int32_t mipLevel0 = 1;

@@ -43,6 +43,22 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
         }
     }
 
+    for (int l = 0; l < Lanes; ++l)
+    {
+        Voice& voice = *v[l];
+        if (f[l] != voice.modeKeyFrequency || inharmonic != voice.modeKeyInharmonic)
+        {
+            voice.modeKeyFrequency = f[l];
+            voice.modeKeyInharmonic = inharmonic;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
+                voice.modeFrequency[k] = static_cast<double> (stretch) * (ratios[k] * f[l]);
+                voice.modeStep[k] = std::min (voice.modeFrequency[k], limit) / rate;
+            }
+        }
+    }
+
     float sum[Lanes] {};
     // The bark: the fundamental's phase driven by the second mode (before it advances),
     // stronger with velocity, fading with a 1/6 s time constant.
@@ -52,13 +68,11 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
                   * static_cast<float> (v[l]->fades[4]);
     for (int k = 0; k < 4; ++k)
     {
-        const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
         // Higher modes are weaker and die faster.
         const float amplitude = k == 0 ? 1.0f : (tine * tone) / static_cast<float> (k + 1);
         for (int l = 0; l < Lanes; ++l)
         {
-            const double fk = static_cast<double> (stretch) * (ratios[k] * f[l]);
-            if (fk < limit)
+            if (v[l]->modeFrequency[k] < limit)
             {
                 const float modeDecay = static_cast<float> (v[l]->fades[k]);
                 if (k == 0)
@@ -66,7 +80,7 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
                 else
                     sum[l] += sine (angleOf (v[l]->phase[k])) * amplitude * modeDecay;
             }
-            advance (v[l]->phase[k], std::min (fk, limit) / rate);
+            advance (v[l]->phase[k], v[l]->modeStep[k]);
         }
     }
 
