@@ -84,6 +84,36 @@ struct OversampledShaper
         }
         a.previousInput = previousA;
         b.previousInput = previousB;
+        lowPassRun (a, b, shapedA, shapedB, xa, xb, count);
+    }
+
+    // As processRun, with a curve that shapes a whole array of sub-step quadruples in place
+    // (shapeAll (Float4* values, int n)): both channels' sub-steps go to it in one call.
+    template <typename ShapeAll>
+    static void processRunInBulk (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count,
+                                  ShapeAll shapeAll) noexcept
+    {
+        const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
+        Float4 shaped[2 * kRunFrames];
+        float previousA = a.previousInput, previousB = b.previousInput;
+        for (int j = 0; j < count; ++j)
+        {
+            shaped[j] = previousA + (xa[j] - previousA) * fractions;
+            shaped[count + j] = previousB + (xb[j] - previousB) * fractions;
+            previousA = xa[j];
+            previousB = xb[j];
+        }
+        a.previousInput = previousA;
+        b.previousInput = previousB;
+        shapeAll (shaped, 2 * count);
+        lowPassRun (a, b, shaped, shaped + count, xa, xb, count);
+    }
+
+private:
+    // The two one-pole low-passes of both channels over the shaped sub-steps, frame by frame.
+    static void lowPassRun (OversampledShaper& a, OversampledShaper& b, const Float4* shapedA, const Float4* shapedB,
+                            float* xa, float* xb, int count) noexcept
+    {
         const float c = kCoefficient;
         float firstA = a.first, firstB = b.first, secondA = a.second, secondB = b.second;
         for (int j = 0; j < count; ++j)

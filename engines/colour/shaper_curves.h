@@ -4,63 +4,14 @@
 // frames that share them.
 
 #include "engines/colour/colour_shaping.h"
+#include "engines/colour/wavefold.h"
 #include "engines/dsp/vector_math.h"
 
 #include <cmath>
-#include <emmintrin.h>
 #include <type_traits>
 
 namespace tevsuite::colour
 {
-// Two lanes of the fold below: asin, in double, of the float that sin v rounds to.
-inline Double2 foldedSine2 (Double2 v) noexcept
-{
-    using Float2 = float __attribute__ ((vector_size (8)));
-    // The nearest quarter turn by adding 1.5 * 2^52 (its low bits hold the quarter, and a NaN
-    // is never converted), then pi/2 in two parts: the first has enough trailing zeros for q
-    // times it to be exact.
-    const Double2 shifter = splatPair (6755399441055744.0);
-    const Double2 shifted = v * 0.63661977236758134308 + shifter;
-    const Double2 q = shifted - shifter;
-    const Int64x2 quarter = reinterpret_cast<Int64x2> (shifted) & 3;
-    const Double2 a = (v - q * 1.57079632673412561417) - q * 6.07710050650619224932e-11;
-    const Double2 z = a * a;
-    const Double2 magnitudeA = absolute (a);
-    const Double2 sinA = absolute (sinKernel (a, z));
-    const Double2 cosA = cosKernel (z);
-    // All ones in the lanes of odd quarters (64-bit lane comparisons are not SSE2).
-    const Int64x2 odd = -(quarter & 1);
-    const Double2 t = select (odd, (1.57079632673412561417 - magnitudeA) + 6.07710050650619224932e-11, magnitudeA);
-    const Double2 sine = select (odd, cosA, sinA);   // sin t, t in [0, pi/2]
-    const Double2 cosine = select (odd, sinA, cosA); // cos t
-    const Double2 s = __builtin_convertvector (__builtin_convertvector (sine, Float2), Double2);
-    const Double2 root = reinterpret_cast<Double2> (_mm_sqrt_pd (reinterpret_cast<__m128d> ((1.0 - s) * (1.0 + s))));
-    const Double2 d = s * cosine - sine * root;
-    const Double2 magnitude = t + (d + d * d * d * (1.0 / 6.0 + d * d * (3.0 / 40.0)));
-    // sin x is negative in quarters 2 and 3 turned by the sign of a in the even ones.
-    const Int64x2 signBit = reinterpret_cast<Int64x2> (splatPair (-0.0));
-    const Int64x2 sign = ((quarter << 62) & signBit) ^ (reinterpret_cast<Int64x2> (a) & signBit & ~odd);
-    return reinterpret_cast<Double2> (reinterpret_cast<Int64x2> (magnitude) ^ sign);
-}
-
-// Myrtle Core's fold, asin (sin (1.5707964 c)) x 0.63661975 in single precision: the product
-// and sin's result rounded to float, asin of that float rounded again. Near the peaks, where
-// asin is steep, the float rounding of sin is what shapes the curve; away from them it is the
-// triangle wave of period 4 and peaks +-1. Evaluated in double without libm calls: with
-// x = q pi/2 + a, |a| <= pi/4, the exact asin (sin x) is t = +-|a| (q even) or +-(pi/2 - |a|)
-// (q odd), and asin of the float s that sin x rounds to is t + asin (s cos t - sin t
-// sqrt (1 - s^2)), whose argument is small enough for three terms of the series.
-inline Float4 foldedSine4 (Float4 c) noexcept
-{
-    // Beyond a million the float grid is coarser than the wave.
-    const Float4 x = 1.5707964f * maximum (splat (-1.0e6f), minimum (splat (1.0e6f), c));
-    using Float2 = float __attribute__ ((vector_size (8)));
-    const Double2 low = foldedSine2 (__builtin_convertvector (__builtin_shufflevector (x, x, 0, 1), Double2));
-    const Double2 high = foldedSine2 (__builtin_convertvector (__builtin_shufflevector (x, x, 2, 3), Double2));
-    const Float4 asin = __builtin_shufflevector (__builtin_convertvector (low, Float2), __builtin_convertvector (high, Float2), 0, 1, 2, 3);
-    return asin * 0.63661975f;
-}
-
 struct ShaperCurve
 {
     int id = 0;
@@ -119,16 +70,18 @@ struct ShaperCurve
         else if constexpr (Id == 28)
             return (tanh4 (3.0f * tanh4 (gain * x + a)) - b) * 0.55f;
         else if constexpr (Id == 29)
-        {
-            // Here a is the fold, b the symmetry and gain the offset.
-            Float4 c = a * (x + gain);
-            c = select (c < 0.0f, c * b, c);
-            return foldedSine4 (c);
-        }
+            return foldedSine4 (foldInput (x));
         else if constexpr (Id == 52)
             return tanh4 ((tanh4 (2.0f * tanh4 (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
         else // 25, 54
             return tanh4 (gain * x) * inverseRoot;
+    }
+
+    // Myrtle Core's argument of the fold, c. Here a is the fold, b the symmetry and gain the offset.
+    Float4 foldInput (Float4 x) const noexcept
+    {
+        const Float4 c = a * (x + gain);
+        return select (c < 0.0f, c * b, c);
     }
 
     // Calls body (std::integral_constant<int, Id> {}) for this curve's model, so that a loop
@@ -155,6 +108,13 @@ struct ShaperCurve
 // The oversampled shaper of both channels over a run of frames with one curve.
 inline void shapeRun (const ShaperCurve& curve, OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count) noexcept
 {
+    // The fold runs over the whole array, where it can take four double lanes at a time.
+    if (curve.id == 29)
+        return OversampledShaper::processRunInBulk (a, b, xa, xb, count, [&curve] (Float4* values, int n) {
+            for (int i = 0; i < n; ++i)
+                values[i] = curve.foldInput (values[i]);
+            foldedSineRun (values, n);
+        });
     curve.visit ([&] (auto model) {
         OversampledShaper::processRun (a, b, xa, xb, count,
                                        [&curve] (Float4 v) { return curve.template evaluate<decltype (model)::value> (v); });

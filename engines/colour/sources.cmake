@@ -4,4 +4,5 @@ set(TEV_COLOUR_SOURCES
     engines/colour/tape_saturation.cpp
     engines/colour/vocal_amp_cabinet.cpp
     engines/colour/pitch.cpp
+    engines/colour/wavefold.cpp
 )

@@ -215,6 +215,22 @@ inline Double2 zeroBelow (Double2 v, double threshold) noexcept
     return select (absolute (v) < threshold, splatPair (0.0), v);
 }
 
+// Two lanes of oscillatorSine, each lane bit for bit the scalar function.
+inline Double2 oscillatorSine2 (Double2 x) noexcept
+{
+    const Double2 shifter = splatPair (6755399441055744.0);
+    const Double2 shifted = x * 4.0 + shifter;
+    const Double2 q = shifted - shifter;
+    const Double2 a = (x * 4.0 - q) * 1.5707963267948966192;
+    const Double2 z = a * a;
+    const Int64x2 quarter = reinterpret_cast<Int64x2> (shifted);
+    const Int64x2 s = reinterpret_cast<Int64x2> (sinKernel (a, z));
+    const Int64x2 c = reinterpret_cast<Int64x2> (cosKernel (z));
+    const Int64x2 pickCosine = -(quarter & 1);
+    const Int64x2 negate = (quarter & 2) << 62;
+    return reinterpret_cast<Double2> (((s & ~pickCosine) | (c & pickCosine)) ^ negate);
+}
+
 // tanh within a few ulps of std::tanh: m / (m + 2) with m = e^2a - 1, a = |x|. With
 // 2a = k ln 2 + r, |r| <= ln 2 / 2, m = 2^k (e^r - 1) + (2^k - 1): one kernel, and full
 // relative precision near zero, where k is 0. +-1 from |x| = 20 on, chosen at the end so that

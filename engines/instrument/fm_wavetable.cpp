@@ -137,8 +137,13 @@ void InstrumentEngine::wavetableFrameValues() noexcept
     const float* p = params.data();
     // The LFO scans the position; the warp bends it (exponent 1 at warp 0.5).
     const float position = std::clamp (static_cast<float> (sinCycle (lfo)) * p[11] + p[6], 0.0f, 1.0f);
-    const float warped = std::pow (position, std::exp2 (2.0f * p[7] - 1.0f));
-    const float tp = 2.0f * warped;
+    if (position != warpPosition || p[7] != warpAmount)
+    {
+        warpPosition = position;
+        warpAmount = p[7];
+        warpedPosition = std::pow (position, std::exp2 (2.0f * p[7] - 1.0f));
+    }
+    const float tp = 2.0f * warpedPosition;
     frame.table0 = static_cast<int> (tp) > 0 ? 1 : 0;
     frame.tableBlend = tp - static_cast<float> (frame.table0);
 }
@@ -146,24 +151,32 @@ void InstrumentEngine::wavetableFrameValues() noexcept
 InstrumentEngine::VoiceOutput InstrumentEngine::wavetableVoice (Voice& v, double f) noexcept
 {
     // Mip level: the table whose highest harmonic stays below 0.45 fs, blended with the next.
+    // Kept while the ratio repeats (a held note).
     const double ratio = (128.0 * f) / (0.45 * rate);
-    int level0 = 1, level1 = 2;
-    float levelBlend = 0.0f;
-    if (ratio > 1.0)
+    if (ratio != v.mipRatio)
     {
-        const double L = std::log2 (ratio) + 1.0;
-        if (L > 7.0)
+        v.mipRatio = ratio;
+        v.mipLevel0 = 1;
+        v.mipLevel1 = 2;
+        v.mipBlend = 0.0f;
+        if (ratio > 1.0)
         {
-            level0 = 7;
-            level1 = 7;
-        }
-        else
-        {
-            level0 = static_cast<int> (L);
-            level1 = std::min (level0 + 1, 7);
-            levelBlend = static_cast<float> (L - level0);
+            const double L = std::log2 (ratio) + 1.0;
+            if (L > 7.0)
+            {
+                v.mipLevel0 = 7;
+                v.mipLevel1 = 7;
+            }
+            else
+            {
+                v.mipLevel0 = static_cast<int> (L);
+                v.mipLevel1 = std::min (v.mipLevel0 + 1, 7);
+                v.mipBlend = static_cast<float> (L - v.mipLevel0);
+            }
         }
     }
+    const int level0 = v.mipLevel0, level1 = v.mipLevel1;
+    const float levelBlend = v.mipBlend;
 
     const double x = v.phase[0] * kTableLength;
     const int i = static_cast<int> (x);

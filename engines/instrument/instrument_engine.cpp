@@ -358,6 +358,14 @@ void InstrumentEngine::deriveFromParameters() noexcept
             frame.noiseCoefficient = static_cast<float> (
                 1.0 - exponential (-kTwoPi * (static_cast<double> (p[6]) * 10000.0 + 900.0) / rate));
             break;
+        case 62:
+        {
+            const double tune = std::fabs (static_cast<double> (p[5]));
+            const double negligible = tune == 0.0 ? 4.0e-16 : tune * 0x1p-55;
+            // One e-fold of margin for the rounding of the exponential.
+            frame.dropSettled = p[6] > 0.0f ? std::log (static_cast<double> (p[6]) / negligible) + 1.0 : 0.0;
+            break;
+        }
         default:
             break;
     }
@@ -438,6 +446,7 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
             frame.panRight = panGainRight (pan);
             if (wheelStepsStale)
                 fillWheelSteps();
+            prepareWheels();
             break;
         }
         default: break;

@@ -55,6 +55,17 @@ public:
         float panKey = 0.0f;
         float panLeft = 0.70710677f;
         float panRight = 0.70710677f;
+        // Model 59: the four modes' frequencies and phase steps for the last frequency and
+        // "inharmonic", kept while they repeat (a held note).
+        double modeKeyFrequency = -1.0;
+        float modeKeyInharmonic = -1.0f;
+        double modeFrequency[4] {};
+        double modeStep[4] {};
+        // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
+        double mipRatio = -1.0;
+        int32_t mipLevel0 = 1;
+        int32_t mipLevel1 = 2;
+        float mipBlend = 0.0f;
     };
 
     explicit InstrumentEngine (int productId);
@@ -132,6 +143,10 @@ private:
         double kitPitch = 1.0;
         float lengthScale = 1.0f;
         float noiseCoefficient = 0.0f;
+        // 62: the elapsed drop times (t / "dropdecay") from which "drop" e^(-t / "dropdecay")
+        // no longer moves the pitch: below a quarter ulp of the tune in semitones, or (tune 0)
+        // too small for 2^(drop / 12) to leave 1.
+        double dropSettled = 0.0;
     };
 
     struct VoiceOutput
@@ -166,6 +181,8 @@ private:
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
     float wheel (int index) noexcept;
+    // Evaluates the wheels this frame's voices will read, two at a time.
+    void prepareWheels() noexcept;
     void wavetableFrameValues() noexcept;
 
     int id;
@@ -194,6 +211,11 @@ private:
     // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
     // does not depend on the rate).
     std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
+    // The last warp of the scan position (position, warp parameter, result), kept while they
+    // repeat: std::pow only when either moved.
+    float warpPosition = -1.0f;
+    float warpAmount = -1.0f;
+    float warpedPosition = 0.0f;
 
     // Model 60: the tonewheels. Each phase is a 64-bit fraction of a cycle, so the phase at
     // any frame is the anchor phase plus the frames since the anchor times the step, exactly as

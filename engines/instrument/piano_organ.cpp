@@ -2,12 +2,20 @@
 
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
+#include "engines/dsp/vector_math.h"
 
+#include <bit>
 #include <cmath>
 
 namespace tevsuite
 {
 using namespace voiceparts;
+
+namespace
+{
+// Wheel offsets of the organ's nine drawbars, 16' (an octave below the key) to 1'.
+constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
+} // namespace
 
 template <int Lanes>
 void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
@@ -35,6 +43,22 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
         }
     }
 
+    for (int l = 0; l < Lanes; ++l)
+    {
+        Voice& voice = *v[l];
+        if (f[l] != voice.modeKeyFrequency || inharmonic != voice.modeKeyInharmonic)
+        {
+            voice.modeKeyFrequency = f[l];
+            voice.modeKeyInharmonic = inharmonic;
+            for (int k = 0; k < 4; ++k)
+            {
+                const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
+                voice.modeFrequency[k] = static_cast<double> (stretch) * (ratios[k] * f[l]);
+                voice.modeStep[k] = std::min (voice.modeFrequency[k], limit) / rate;
+            }
+        }
+    }
+
     float sum[Lanes] {};
     // The bark: the fundamental's phase driven by the second mode (before it advances),
     // stronger with velocity, fading with a 1/6 s time constant.
@@ -44,13 +68,11 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
                   * static_cast<float> (v[l]->fades[4]);
     for (int k = 0; k < 4; ++k)
     {
-        const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
         // Higher modes are weaker and die faster.
         const float amplitude = k == 0 ? 1.0f : (tine * tone) / static_cast<float> (k + 1);
         for (int l = 0; l < Lanes; ++l)
         {
-            const double fk = static_cast<double> (stretch) * (ratios[k] * f[l]);
-            if (fk < limit)
+            if (v[l]->modeFrequency[k] < limit)
             {
                 const float modeDecay = static_cast<float> (v[l]->fades[k]);
                 if (k == 0)
@@ -58,7 +80,7 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
                 else
                     sum[l] += sine (angleOf (v[l]->phase[k])) * amplitude * modeDecay;
             }
-            advance (v[l]->phase[k], std::min (fk, limit) / rate);
+            advance (v[l]->phase[k], v[l]->modeStep[k]);
         }
     }
 
@@ -94,7 +116,9 @@ double InstrumentEngine::tonewheelPhase (int index) const noexcept
 {
     const auto i = static_cast<std::size_t> (index);
     const uint64_t phase = wheelAnchorPhase[i] + (frameCount - wheelAnchorFrame) * wheelStep[i];
-    return std::ldexp (static_cast<double> (phase >> 11), -53);
+    // The top 53 bits as a fraction of a cycle: the product with 2^-53 is exact, std::ldexp's
+    // value without its call.
+    return static_cast<double> (phase >> 11) * 0x1p-53;
 }
 
 float InstrumentEngine::wheel (int index) noexcept
@@ -108,16 +132,51 @@ float InstrumentEngine::wheel (int index) noexcept
     return wheelValue[i];
 }
 
+void InstrumentEngine::prepareWheels() noexcept
+{
+    const float* p = params.data();
+    int due[kVoiceCount * 11];
+    int count = 0;
+    const auto want = [&] (int index) {
+        const auto i = static_cast<std::size_t> (index);
+        if (wheelStamp[i] == frameCount)
+            return;
+        wheelStamp[i] = frameCount;
+        if (wheelAudible[i])
+            due[count++] = index;
+        else
+            wheelValue[i] = 0.0f;
+    };
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+    {
+        const int n = voices[static_cast<std::size_t> (std::countr_zero (mask))].note;
+        for (std::size_t j = 0; j < 9; ++j)
+            if (frame.drawbarGain[j] != 0.0f)
+                want (n + kDrawbarWheelOffsets[j]);
+        if (p[14] != 0.0f)
+            want (p[15] >= 2.5f ? n + 31 : n + 24);
+        if (p[17] != 0.0f)
+            want (n + 13);
+    }
+    int k = 0;
+    for (; k + 1 < count; k += 2)
+    {
+        const Double2 s = oscillatorSine2 (Double2 { tonewheelPhase (due[k]), tonewheelPhase (due[k + 1]) });
+        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (s[0]);
+        wheelValue[static_cast<std::size_t> (due[k + 1])] = static_cast<float> (s[1]);
+    }
+    if (k < count)
+        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (oscillatorSine (tonewheelPhase (due[k])));
+}
+
 InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
 {
     const float* p = params.data();
     const int n = v.note;
-    // Wheel offsets of the nine drawbars, 16' (an octave below the key) to 1'.
-    constexpr int offsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
     float drawbars = 0.0f;
     for (std::size_t j = 0; j < 9; ++j)
         if (frame.drawbarGain[j] != 0.0f)
-            drawbars += frame.drawbarGain[j] * wheel (n + offsets[j]);
+            drawbars += frame.drawbarGain[j] * wheel (n + kDrawbarWheelOffsets[j]);
 
     // Percussion: the second or third harmonic, decaying from the key's start; the fade
     // exp(-t / percdecay) steps frame by frame between direct evaluations every 64 frames.

@@ -70,11 +70,15 @@ InstrumentEngine::VoiceOutput InstrumentEngine::dropBassVoice (Voice& v, double 
     const float* p = params.data();
     const float click = p[10], drive = p[9];
 
-    // Starts "drop" semitones high and falls to the tuned pitch.
-    const double drop = static_cast<double> (p[5]) + static_cast<double> (p[6]) * exponential (-v.time / static_cast<double> (p[7]));
+    // Starts "drop" semitones high and falls to the tuned pitch. Once the fall has settled,
+    // the tune alone gives the same frequency, and from 0.44 s (110 time constants) the click's
+    // envelope rounds to 0 in float: both without their exponentials.
+    const double elapsed = v.time / static_cast<double> (p[7]);
+    const double drop = elapsed > frame.dropSettled ? static_cast<double> (p[5])
+                                                    : static_cast<double> (p[5]) + static_cast<double> (p[6]) * exponential (-elapsed);
     const double fd = std::min (f * twoToThe (drop / 12.0), 0.44 * rate);
     const double step = fd / (2.0 * rate);
-    const float clickEnvelope = static_cast<float> (exponential (-v.time / 0.004));
+    const float clickEnvelope = v.time > 0.44 ? 0.0f : static_cast<float> (exponential (-v.time / 0.004));
 
     float acc = 0.0f;
     for (int sub = 0; sub < 2; ++sub)

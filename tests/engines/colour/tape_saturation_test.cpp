@@ -1,10 +1,14 @@
 // Tape, saturation and degradation models against references written from their descriptions.
 
 #include "tests/engines/colour/colour_test_support.h"
+#include "engines/colour/wavefold.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace colourtest;
 using tevsuite::ColourEngine;
@@ -112,6 +116,38 @@ TEST (SaturationModels, MyrtleCoreFoldsInSinglePrecision)
         ASSERT_NEAR (out.left[(size_t) i], dc (shaper (signal (0, i))), 1e-7f) << i;
     EXPECT_NEAR (out.left[119], 0.6960004f, 1e-7f);
     EXPECT_NEAR (out.left[839], -0.8858870f, 1e-7f);
+}
+
+// The fold over a run of values (four double lanes where the processor has AVX2) is bit for bit
+// the per-frame fold: a sweep over ten periods, every float within 4096 ulps of each peak and
+// zero crossing, the clamp at a million and values beyond it.
+TEST (SaturationModels, MyrtleCoreFoldOverARunIsTheFrameFold)
+{
+    std::vector<float> inputs;
+    for (int i = -(1 << 18); i < (1 << 18); ++i)
+        inputs.push_back ((float) i * (10.0f / (float) (1 << 18)));
+    for (int k = -6; k <= 6; ++k)
+    {
+        float up = (float) k, down = (float) k;
+        for (int u = 0; u < 4096; ++u)
+        {
+            inputs.push_back (up = std::nextafter (up, 1e9f));
+            inputs.push_back (down = std::nextafter (down, -1e9f));
+        }
+    }
+    for (const float v : { 999999.9f, 1.0e6f, 1.0000001e6f, 3.0e7f, -1.0e6f, -4.0e9f, 1.0e-30f, -1.0e-45f, 0.0f, -0.0f })
+        inputs.push_back (v);
+    while (inputs.size() % 4 != 0)
+        inputs.push_back (0.5f);
+    std::vector<tevsuite::Float4> run (inputs.size() / 4);
+    std::memcpy (run.data(), inputs.data(), inputs.size() * sizeof (float));
+    tevsuite::colour::foldedSineRun (run.data(), (int) run.size());
+    for (size_t i = 0; i < run.size(); ++i)
+    {
+        const tevsuite::Float4 frame = tevsuite::colour::foldedSine4 (tevsuite::load4 (inputs.data() + 4 * i));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ (std::bit_cast<uint32_t> (run[i][k]), std::bit_cast<uint32_t> (frame[k])) << inputs[4 * i + (size_t) k];
+    }
 }
 
 TEST (SaturationModels, EmphasisAndDampingAgainstReference)

@@ -2,6 +2,7 @@
 
 #include "engines/dsp/fast_math.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/vector_math.h"
 #include "tests/engines/time/time_test_support.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,21 @@ TEST (TimePrimitives, SinCycleMatchesLibm)
     EXPECT_EQ (sinCycle (0.5), 0.0);
     EXPECT_EQ (sinCycle (0.75), -1.0);
     EXPECT_EQ (sinCycle (-0.25), -1.0);
+}
+
+// The two-lane oscillator sine (the organ's wheels two at a time) is the scalar one in each
+// lane, bit for bit: phases in [0, 1) as the wheels give them, the quarter turns and beyond.
+TEST (TimePrimitives, OscillatorSineInTwoLanesIsTheScalarOne)
+{
+    std::vector<double> phases { 0.0, 0.25, 0.5, 0.75, 0.125, 1.0 - 0x1p-53, 0x1p-53, -0.3, 3.7 };
+    for (int n = 0; n < 200000; ++n)
+        phases.push_back (static_cast<double> ((static_cast<uint64_t> (n) * 0x9e3779b97f4a7c15ull) >> 11) * 0x1p-53);
+    for (std::size_t i = 0; i + 1 < phases.size(); i += 2)
+    {
+        const Double2 pair = oscillatorSine2 (Double2 { phases[i], phases[i + 1] });
+        ASSERT_EQ (std::bit_cast<uint64_t> (pair[0]), std::bit_cast<uint64_t> (oscillatorSine (phases[i]))) << phases[i];
+        ASSERT_EQ (std::bit_cast<uint64_t> (pair[1]), std::bit_cast<uint64_t> (oscillatorSine (phases[i + 1]))) << phases[i + 1];
+    }
 }
 
 TEST (TimePrimitives, SinCosCycleMatchesLibm)

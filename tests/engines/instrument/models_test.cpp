@@ -104,6 +104,48 @@ TEST (BassModels, LeadWithoutSubOrDriveAndDropBassWithoutDrop)
     EXPECT_NEAR (peakFrequency (out.left, 4800, 24000, midiFrequency (40), 48000.0), midiFrequency (40), 1e-3);
 }
 
+// 62 through its whole fall and past it: each frame's phase advance is the dropped pitch,
+// f 2^((tune + drop e^(-t / dropdecay)) / 12) with the library's exp and exp2, for tunes of
+// 0 and +3 semitones, a fast and a slow decay; and from 0.44 s on the click has died away, so
+// that the output equals the output without click, bit for bit.
+TEST (BassModels, DropBassFallsToItsTuneAndTheClickDiesAway)
+{
+    struct Case
+    {
+        float tune, drop, decay;
+    };
+    for (const Case c : { Case { 0.0f, 12.0f, 0.045f }, Case { 3.0f, 36.0f, 0.005f }, Case { 0.0f, 7.0f, 0.5f } })
+    {
+        auto p = defaultsOf (62);
+        set (p, 62, "glide", 0.0f);
+        set (p, 62, "pitch", c.tune);
+        set (p, 62, "drop", c.drop);
+        set (p, 62, "dropdecay", c.decay);
+        auto quiet = p;
+        set (quiet, 62, "click", 0.0f);
+        auto engine = makeEngine (62);
+        auto withoutClick = makeEngine (62);
+        engine->noteOn (45, 1.0f);
+        withoutClick->noteOn (45, 1.0f);
+        double phase = 0.0;
+        for (int n = 0; n < 96000; ++n)
+        {
+            const auto out = render (*engine, p, 1);
+            const auto reference = render (*withoutClick, quiet, 1);
+            const double t = n / 48000.0;
+            const double expected = midiFrequency (45.0) * std::exp2 ((c.tune + c.drop * std::exp (-t / c.decay)) / 12.0) / 48000.0;
+            double advance = engine->voice (0).phase[0] - phase;
+            advance -= std::floor (advance);
+            phase = engine->voice (0).phase[0];
+            ASSERT_NEAR (advance, expected, expected * 1e-12) << "tune " << c.tune << " frame " << n;
+            if (t >= 0.44)
+            {
+                ASSERT_EQ (out.left[0], reference.left[0]) << "tune " << c.tune << " frame " << n;
+            }
+        }
+    }
+}
+
 TEST (FmModel, WithoutModulationOperatorOneIsASineAndParallelPairsAddOperatorThree)
 {
     auto p = defaultsOf (57);
