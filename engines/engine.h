@@ -170,6 +170,8 @@ public:
     {
         if constexpr (isTime || isInstrument)
             engine.restSilence (frames, parameters);
+        else if constexpr (isColour)
+            engine.restSilence (frames);
     }
 
     EngineT& family() noexcept { return engine; }
