@@ -404,6 +404,17 @@ TEST (TimePrimitives, NoiseGenerator)
     EXPECT_GT (hi, 0.999f);
     noise.reset();
     EXPECT_EQ (noise.state, 1u);
+
+    // A skip of n draws leaves the state n draws leave, across the 2^32 wrap and for none.
+    for (uint64_t count : { 0ull, 1ull, 2ull, 3ull, 1000ull, 65537ull, 4294967297ull })
+    {
+        NoiseGenerator drawn, skipped;
+        drawn.state = skipped.state = 0x9e3779b9u;
+        for (uint64_t n = 0; n < count % 4294967296ull; ++n)
+            drawn.next();
+        skipped.skip (count);
+        EXPECT_EQ (skipped.state, drawn.state) << count;
+    }
 }
 
 TEST (TimePrimitives, SoftClipper)
