@@ -9,10 +9,21 @@ namespace tevsuite
 {
 namespace
 {
-// The phase as `frames` steps of advancePhase with this step leave it (step in [0, 1)).
+// The phase as `frames` steps of advancePhase with this step leave it (step in [0, 1)). A
+// large step wraps every few frames, and each wrap costs phaseAfterSteps a pass through every
+// binade below 1 again: there the steps one by one are cheaper.
 double phaseAfterRest (double phase, double step, int64_t frames) noexcept
 {
-    return step > 0.0 ? phaseAfterSteps (phase, step, frames) : phase;
+    if (! (step > 0.0))
+        return phase;
+    if (step < 0x1p-5)
+        return phaseAfterSteps (phase, step, frames);
+    for (int64_t j = 0; j < frames; ++j)
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+    return phase;
 }
 
 // The bucket echo's clock, Hz, for its delay time (ms).
