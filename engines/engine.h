@@ -172,6 +172,8 @@ public:
             engine.restSilence (frames, parameters);
         else if constexpr (isColour)
             engine.restSilence (frames);
+        else if constexpr (isDynamics)
+            engine.restSilence (frames, parameters);
     }
 
     EngineT& family() noexcept { return engine; }

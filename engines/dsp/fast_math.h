@@ -100,11 +100,11 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
     }
 }
 
-// The phase in [0, 1) after `steps` steps of phase += step, less 1 where it reaches 1 (step in
-// (0, 1)), bit for bit as the steps one by one give it. Inside a binade the float sum rounds the
+// The phase in [0, wrap) after `steps` steps of phase += step, less wrap where it reaches wrap
+// (step in (0, wrap)), bit for bit as the steps one by one give it. Inside a binade the float sum rounds the
 // step to the same multiple of the binade's ulp on every step (but where the step falls exactly
 // half-way, which is left to single steps), so a run of steps that stays inside is one product.
-inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcept
+inline double phaseAfterSteps (double phase, double step, int64_t steps, double wrap = 1.0) noexcept
 {
     // The exponent of the step's lowest set bit: the step falls half-way between two multiples
     // of a binade's ulp where that ulp is twice this bit. Worked on the bits (no libm calls)
@@ -142,8 +142,8 @@ inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcep
                 return phase; // the step rounds away: every further one gives this phase
             if (! halfWay)
             {
-                // Steps whose sum stays a whole ulp and a step below the top (and below 1).
-                const double room = (std::min (top, 1.0) - step - 2.0 * ulp - phase) / increment;
+                // Steps whose sum stays a whole ulp and a step below the top (and below wrap).
+                const double room = (std::min (top, wrap) - step - 2.0 * ulp - phase) / increment;
                 if (room >= 2.0)
                     jump = std::min<int64_t> (steps, static_cast<int64_t> (room) - 1);
             }
@@ -156,8 +156,8 @@ inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcep
         else
         {
             phase += step;
-            if (phase >= 1.0)
-                phase -= 1.0;
+            if (phase >= wrap)
+                phase -= wrap;
             --steps;
         }
     }

@@ -201,7 +201,7 @@ const std::vector<Stretch> kScript = {
 // within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
-    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 36, 41, 42, 43, 45, 46, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
+    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 20, 36, 41, 42, 43, 45, 46, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
     for (int id = -1; id <= 63; ++id)
     {
         long idle = 0;

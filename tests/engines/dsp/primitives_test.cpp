@@ -540,3 +540,26 @@ TEST (PhaseSteps, ManyStepsAtOnceAreTheStepsOneByOne)
             ASSERT_EQ (std::bit_cast<uint64_t> (atOnce.sine), std::bit_cast<uint64_t> (oneByOne.sine)) << count;
         }
 }
+
+// A phase in radians wraps at 2 pi (the vowel filter's LFO): the same steps at once as one by one.
+TEST (PhaseSteps, WrapAtTwoPi)
+{
+    uint32_t seed = 9u;
+    const auto unit = [&seed] { seed = seed * 1664525u + 1013904223u; return (double) (seed >> 8) / 16777216.0; };
+    const double twoPi = tevsuite::kTwoPi;
+    for (double step : { twoPi * 0.4 / 48000.0, twoPi * 8.0 / 8000.0, twoPi * 0.01 / 384000.0, 3.0 })
+        for (int trial = 0; trial < 30; ++trial)
+        {
+            const double start = trial % 5 == 0 ? 0.0 : unit() * twoPi;
+            const int64_t count = 1 + (int64_t) (unit() * (trial % 3 == 0 ? 400000.0 : 900.0));
+            double byOne = start;
+            for (int64_t j = 0; j < count; ++j)
+            {
+                byOne += step;
+                if (byOne >= twoPi)
+                    byOne -= twoPi;
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (tevsuite::phaseAfterSteps (start, step, count, twoPi)), std::bit_cast<uint64_t> (byOne))
+                << "step " << step << " from " << start << ", " << count << " steps";
+        }
+}
