@@ -45,14 +45,14 @@ public:
 
     // Idle (time_idle.cpp). The reverbs 31 to 35 rest once every line they use and their
     // damping states are exactly zero: silence then keeps them so, and only their LFO moves.
-    // The echoes, the ensemble, flanger, phaser, tremolo, mid/side model and sideband shifter
-    // rest the same way once their lines, filters and held samples are zero: the bucket echo
-    // only without clock noise, the rotor once its speed has settled, the sideband shifter
+    // The echoes, the ensemble, flanger, phaser, tremolo, mid/side model, doubler and sideband
+    // shifter rest the same way once their lines, filters and held samples are zero: the bucket
+    // echo only without clock noise, the rotor once its speed has settled, the sideband shifter
     // while both its frequencies are at or above 0. restSilence advances what moves as
     // `frames` frames of silence at these parameter values would (the LFO phases, for the plate
     // with its sine and cosine and the staged tank reads, the bucket clock and its noise
-    // generator, every line's write index), without rendering them. The pitch-shifting reverb
-    // (40) and the doubler (47) move phases backwards and never say they rest.
+    // generator, the rotating taps of the doubler and of the pitch-shifting reverb 40, which
+    // rests once its tail has died out, every line's write index), without rendering them.
     bool isIdle (const float* parameters) const noexcept;
     void restSilence (int frames, const float* parameters) noexcept;
 

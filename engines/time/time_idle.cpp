@@ -9,19 +9,19 @@ namespace tevsuite
 {
 namespace
 {
-// The phase as `frames` steps of advancePhase with this step leave it (step in [0, 1)). A
+// The phase as `frames` steps of advancePhase with this step leave it (step in (-1, 1)). A
 // large step wraps every few frames, and each wrap costs phaseAfterSteps a pass through every
 // binade below 1 again: there the steps one by one are cheaper.
 double phaseAfterRest (double phase, double step, int64_t frames) noexcept
 {
-    if (! (step > 0.0))
+    if (step == 0.0)
         return phase;
-    if (step < 0x1p-5)
+    if (std::fabs (step) < 0x1p-5)
         return phaseAfterSteps (phase, step, frames);
     for (int64_t j = 0; j < frames; ++j)
     {
         phase += step;
-        phase = phase >= 1.0 ? phase - 1.0 : phase;
+        phase -= floorOf (phase);
     }
     return phase;
 }
@@ -42,8 +42,8 @@ bool TimeEngine::restsAt (const float* p) const noexcept
 {
     switch (id)
     {
-        case 31: case 32: case 33: case 34: case 35:
-        case 36: case 38: case 39: case 41: case 42: case 45: case 46: return true;
+        case 31: case 32: case 33: case 34: case 35: case 40:
+        case 36: case 38: case 39: case 41: case 42: case 45: case 46: case 47: return true;
         case 37:
             // Clock noise would enter the loop; without it the generator only moves on.
             return p[4] == 0.0f && hold[0] == 0.0f && hold[1] == 0.0f;
@@ -60,7 +60,7 @@ bool TimeEngine::restsAt (const float* p) const noexcept
         case 48:
             // A negative frequency would step the oscillator backwards.
             return p[0] + p[1] >= 0.0f && p[3] + (p[0] + p[1]) >= 0.0f && allZero (hilbertHistory.data(), hilbertHistory.size());
-        default: return false; // 40, 47: phases that step backwards
+        default: return false;
     }
 }
 
@@ -117,6 +117,15 @@ void TimeEngine::restSilence (int frames, const float* parameters) noexcept
             // off 1 where it reaches 1.
             phaseA = phaseAfterRest (phaseA, reverbPhaseStep, frames);
             break;
+        case 40:
+        {
+            dampingFor (reverbControls (id, p).damping);
+            phaseA = phaseAfterRest (phaseA, reverbPhaseStep, frames);
+            // The shifter's rotating tap runs backwards when it shifts up.
+            const double step = (1.0 - std::pow (2.0, p[0] / 12.0)) / (0.06 * fs);
+            voicePhase[0] = phaseAfterRest (voicePhase[0], step, frames);
+            break;
+        }
         case 36: case 38: case 39: phaseA = phaseAfterRest (phaseA, 0.37 / fs, frames); break;
         case 37:
         {
@@ -147,6 +156,20 @@ void TimeEngine::restSilence (int frames, const float* parameters) noexcept
             phaseA = phaseAfterRest (phaseA, rotorSpeed / fs, frames);
             phaseB = phaseAfterRest (phaseB, rotorSpeed * 0.78 / fs, frames);
             break;
+        case 47:
+        {
+            // Each voice's rotating tap: the lower voice's phase runs forwards, the upper one's
+            // backwards.
+            const double window = p[3] * 0.001 * fs;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float detune = c == 0 ? -p[0] : p[0];
+                const double step = (1.0 - std::pow (2.0, detune / 1200.0)) / window;
+                double& v = voicePhase[static_cast<std::size_t> (c)];
+                v = phaseAfterRest (v, step, frames);
+            }
+            break;
+        }
         case 48:
         {
             const float shift = p[0] + p[1];

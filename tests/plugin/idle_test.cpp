@@ -201,14 +201,14 @@ const std::vector<Stretch> kScript = {
 // within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
-    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 20, 36, 41, 42, 43, 45, 46, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
+    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 20, 36, 41, 42, 43, 45, 46, 47, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
     for (int id = -1; id <= 63; ++id)
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 24000.0, { 512, 37, 4096, 1, 300, 128 }, 2, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
         const bool rests = std::find (restingAtDefaults.begin(), restingAtDefaults.end(), id) != restingAtDefaults.end();
-        if (id >= 31 && id <= 35)
+        if ((id >= 31 && id <= 35) || id == 40)
             continue;
         if (rests)
             EXPECT_GT (idle, 0L) << "id " << id << " never rested";
@@ -220,7 +220,7 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 // Mono buses, a 44.1 kHz rate and blocks that cut the 128-frame runs anywhere.
 TEST (IdleInstances, MonoAndOddBlocks)
 {
-    for (int id : { 2, 3, 8, 19, 11, 16, 17, 18, 24, 29, 32, 53, 9, 36, 42, 45, 48, 55, 59, 60, 62 })
+    for (int id : { 2, 3, 8, 19, 11, 16, 17, 18, 24, 29, 32, 53, 9, 36, 42, 45, 47, 48, 55, 59, 60, 62 })
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 44100.0, { 7, 129, 1000, 3 }, 1, kScript, idle);
@@ -246,7 +246,7 @@ TEST (IdleInstances, ReverbsRestAfterTheirTailsAndSoundAsBefore)
         { 0.5, Fill::noise, Act::bypass },
     };
     const std::pair<int, double> cases[] = { { 31, 8000.0 }, { 32, 8000.0 }, { 33, 8000.0 }, { 34, 8000.0 }, { 35, 8000.0 },
-                                             { 32, 48000.0 }, { 35, 44100.0 }, { 37, 8000.0 }, { 38, 8000.0 }, { 39, 8000.0 },
+                                             { 32, 48000.0 }, { 35, 44100.0 }, { 37, 8000.0 }, { 38, 8000.0 }, { 39, 8000.0 }, { 40, 8000.0 }, { 40, 44100.0 },
                                              { 43, 8000.0 }, { 44, 8000.0 }, { 37, 44100.0 }, { 44, 48000.0 } };
     for (const auto& [id, rate] : cases)
     {

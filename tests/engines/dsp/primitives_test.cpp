@@ -563,3 +563,29 @@ TEST (PhaseSteps, WrapAtTwoPi)
                 << "step " << step << " from " << start << ", " << count << " steps";
         }
 }
+
+// A phase that runs backwards (the doubler's upper voice): the same steps at once as one by one,
+// from phases near 0 and across many wraps.
+TEST (PhaseSteps, BackwardsAtOnceAreTheStepsOneByOne)
+{
+    uint32_t seed = 21u;
+    const auto unit = [&seed] { seed = seed * 1664525u + 1013904223u; return (double) (seed >> 8) / 16777216.0; };
+    for (double step : { (1.0 - std::pow (2.0, 9.0 / 1200.0)) / 1680.0, (1.0 - std::pow (2.0, 30.0 / 1200.0)) / 480.0,
+                         (1.0 - std::pow (2.0, 1.0 / 1200.0)) / 30720.0, -std::ldexp (3.0, -54), -std::ldexp (1.0, -60), -0.37 })
+    {
+        ASSERT_LT (step, 0.0);
+        for (int trial = 0; trial < 40; ++trial)
+        {
+            const double start = trial % 5 == 0 ? 0.0 : trial % 4 == 0 ? std::ldexp (unit(), -(trial % 30)) : unit();
+            const int64_t count = 1 + (int64_t) (unit() * (trial % 3 == 0 ? 400000.0 : 900.0));
+            double byOne = start;
+            for (int64_t j = 0; j < count; ++j)
+            {
+                byOne += step;
+                byOne -= tevsuite::floorOf (byOne);
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (tevsuite::phaseAfterSteps (start, step, count)), std::bit_cast<uint64_t> (byOne))
+                << "step " << step << " from " << start << ", " << count << " steps";
+        }
+    }
+}
