@@ -10,18 +10,19 @@ namespace tevsuite
 namespace
 {
 // The phase as `frames` steps of advancePhase with this step leave it (step in (-1, 1)). A
-// large step wraps every few frames, and each wrap costs phaseAfterSteps a pass through every
-// binade below 1 again: there the steps one by one are cheaper.
+// large forward step wraps every few frames, and each wrap costs phaseAfterSteps a pass through
+// every binade below 1 again: there the steps one by one are cheaper (taking off the floor is
+// taking off 1 where the sum reaches 1). No model steps backwards by that much.
 double phaseAfterRest (double phase, double step, int64_t frames) noexcept
 {
     if (step == 0.0)
         return phase;
-    if (std::fabs (step) < 0x1p-5)
+    if (step < 0x1p-5)
         return phaseAfterSteps (phase, step, frames);
     for (int64_t j = 0; j < frames; ++j)
     {
         phase += step;
-        phase -= floorOf (phase);
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
     }
     return phase;
 }
