@@ -170,6 +170,10 @@ public:
     {
         if constexpr (isTime || isInstrument)
             engine.restSilence (frames, parameters);
+        else if constexpr (isColour)
+            engine.restSilence (frames);
+        else if constexpr (isDynamics)
+            engine.restSilence (frames, parameters);
     }
 
     EngineT& family() noexcept { return engine; }

@@ -29,7 +29,8 @@ void perFrame (benchmark::State& state)
 }
 
 // The product fed a fifth of a second of noise (an instrument a chord), then silence for its
-// tail and until its engine rests, 60 s more at the most; then timed on silence.
+// tail and until its engine rests, 90 s more at the most (the slowest detectors flush to zero
+// some 70 s after full scale); then timed on silence.
 void silenceAfterTail (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -51,7 +52,7 @@ void silenceAfterTail (benchmark::State& state)
         processor->processBlock (buffer, midi);
     }
     const long tailBlocks = (long) (processor->getTailLengthSeconds() * kRate) / kBlock;
-    const long mostBlocks = tailBlocks + (long) (60.0 * kRate) / kBlock;
+    const long mostBlocks = tailBlocks + (long) (90.0 * kRate) / kBlock;
     for (long b = 0; b < mostBlocks; ++b)
     {
         fill (buffer, nullptr);

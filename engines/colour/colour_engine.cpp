@@ -140,11 +140,13 @@ bool ColourEngine::isIdle (const float* values) const noexcept
 {
     switch (id)
     {
-        case 22: case 24: case 25: case 26: case 27: case 28: case 29: case 52: case 54: break;
+        case 22: case 24: case 25: case 26: case 27: case 28: case 29: case 52: case 53: case 54: break;
         default: return false;
     }
     if (! prepared)
         return false;
+    if (id == 53)
+        return cabinetIsSilent();
     for (const Channel& c : channels)
         if (c.first != 0.0f || c.second != 0.0f || c.post != 0.0f || c.shaper.previousInput != 0.0f || c.shaper.first != 0.0f
             || c.shaper.second != 0.0f || c.dc.previousInput != 0.0f || c.dc.previousOutput != 0.0f)
@@ -153,6 +155,16 @@ bool ColourEngine::isIdle (const float* values) const noexcept
     const std::array<float, 8> p = clampedParameters (values);
     const Float4 atZero = colour::ShaperCurve::of (id, p.data()) (splat (0.0f));
     return atZero[0] == 0.0f && atZero[1] == 0.0f && atZero[2] == 0.0f && atZero[3] == 0.0f;
+}
+
+void ColourEngine::restSilence (int frames) noexcept
+{
+    // The saturators and preamps keep no position; the cabinet's move with every frame.
+    if (id != 53 || ! prepared || frames <= 0)
+        return;
+    convolution.skipSilence (frames);
+    for (Channel& c : channels)
+        c.reflections.skipSilence (frames);
 }
 
 std::array<float, 8> ColourEngine::clampedParameters (const float* values) const noexcept

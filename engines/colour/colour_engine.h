@@ -45,8 +45,13 @@ public:
 
     // The saturators and preamps without noise rest once every filter, shaper and DC blocker
     // state is exactly zero and their curve gives 0 at zero input at these values (no offset or
-    // bias left over): silence then keeps them so. The other models never say so.
+    // bias left over): silence then keeps them so. The cabinet rests once its convolution, its
+    // filters and its reflection lines hold only zeros. The other models never say so.
     bool isIdle (const float* parameters) const noexcept;
+
+    // While it rests: moves on what moves with every frame (the cabinet's convolution positions
+    // and line indices) as `frames` frames of silence would, rendering nothing.
+    void restSilence (int frames) noexcept;
 
     // Keeps at most the first 2048 samples; an empty response installs a unit impulse.
     // Clears the convolution history. Allocates: never call it while audio runs.
@@ -99,6 +104,7 @@ private:
     void saturationRun (const float* p, const Frames& f) noexcept;
     void preampRun (const float* p, const Frames& f) noexcept;
     void cabinetRun (const float* p, const Frames& f) noexcept;
+    bool cabinetIsSilent() const noexcept;
 
     // One frame of the other models: x holds the sanitised input, dry the dry pair (models with
     // a latency replace it by the delayed input); wet receives the wet pair.

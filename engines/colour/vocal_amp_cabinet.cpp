@@ -77,6 +77,16 @@ void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
         }
 }
 
+bool ColourEngine::cabinetIsSilent() const noexcept
+{
+    if (! convolution.isSilent())
+        return false;
+    for (const Channel& c : channels)
+        if (c.first != 0.0f || c.post != 0.0f || ! c.reflections.isSilent())
+            return false;
+    return true;
+}
+
 void ColourEngine::cabinetRun (const float* p, const Frames& f) noexcept
 {
     float s[2][kRunFrames];

@@ -100,31 +100,55 @@ inline void sinCosCycle (double x, double& sine, double& cosine) noexcept
     }
 }
 
-// The phase in [0, 1) after `steps` steps of phase += step, less 1 where it reaches 1 (step in
-// (0, 1)), bit for bit as the steps one by one give it. Inside a binade the float sum rounds the
-// step to the same multiple of the binade's ulp on every step (but where the step falls exactly
-// half-way, which is left to single steps), so a run of steps that stays inside is one product.
-inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcept
+// The phase in [0, wrap) after `steps` steps of phase += step, less wrap where it reaches wrap
+// and plus wrap where it falls below 0 (step in (-wrap, wrap)), bit for bit as the steps one by
+// one give it. Inside a binade the float sum rounds the step to the same multiple of the
+// binade's ulp on every step (but where the step falls exactly half-way, which is left to single
+// steps), so a run of steps that stays inside is one product.
+inline double phaseAfterSteps (double phase, double step, int64_t steps, double wrap = 1.0) noexcept
 {
+    const bool down = step < 0.0;
+    // The exponent of the step's lowest set bit: the step falls half-way between two multiples
+    // of a binade's ulp where that ulp is twice this bit. Worked on the bits (no libm calls)
+    // for a normal step and phase, else through frexp and ldexp.
+    const uint64_t stepBits = std::bit_cast<uint64_t> (std::fabs (step));
+    const int stepBiased = static_cast<int> (stepBits >> 52);
+    const bool normalStep = stepBiased > 0 && stepBiased < 2047;
+    const int lowestBit = normalStep ? std::countr_zero ((stepBits & 0xFFFFFFFFFFFFFull) | (1ull << 52)) + stepBiased - 1075 : 0;
     while (steps > 0)
     {
         int64_t jump = 0;
         double increment = 0.0;
-        if (phase > 0.0)
+        // A backward step that rounds 0 up to wrap leaves the phase at wrap, which the next
+        // step brings back below it: single steps there.
+        if (phase > 0.0 && phase < wrap)
         {
-            int exponent = 0;
-            std::frexp (phase, &exponent);
-            const double top = std::ldexp (1.0, exponent);   // the binade is [top / 2, top)
-            const double ulp = std::ldexp (1.0, exponent - 53);
-            const double units = step / ulp;                  // exact: ulp is a power of 2
+            double top, ulp; // the binade is [top / 2, top)
+            bool halfWay;
+            const int biased = static_cast<int> (std::bit_cast<uint64_t> (phase) >> 52);
+            if (normalStep && biased > 52 && biased < 2046)
+            {
+                top = std::bit_cast<double> (static_cast<uint64_t> (biased + 1) << 52);
+                ulp = std::bit_cast<double> (static_cast<uint64_t> (biased - 52) << 52);
+                halfWay = biased - 1076 == lowestBit;
+            }
+            else
+            {
+                int exponent = 0;
+                std::frexp (phase, &exponent);
+                top = std::ldexp (1.0, exponent);
+                ulp = std::ldexp (1.0, exponent - 53);
+                const double units = std::fabs (step) / ulp; // exact: ulp is a power of 2
+                halfWay = units - std::floor (units) == 0.5;
+            }
             increment = (phase + step) - phase;
-            const bool halfWay = units - std::floor (units) == 0.5;
             if (! halfWay && increment == 0.0)
                 return phase; // the step rounds away: every further one gives this phase
             if (! halfWay)
             {
-                // Steps whose sum stays a whole ulp and a step below the top (and below 1).
-                const double room = (std::min (top, 1.0) - step - 2.0 * ulp - phase) / increment;
+                // Steps whose sum stays a whole ulp and a step inside the binade (below wrap).
+                const double room = down ? (phase - 0.5 * top + step - 2.0 * ulp) / -increment
+                                         : (std::min (top, wrap) - step - 2.0 * ulp - phase) / increment;
                 if (room >= 2.0)
                     jump = std::min<int64_t> (steps, static_cast<int64_t> (room) - 1);
             }
@@ -137,8 +161,10 @@ inline double phaseAfterSteps (double phase, double step, int64_t steps) noexcep
         else
         {
             phase += step;
-            if (phase >= 1.0)
-                phase -= 1.0;
+            if (phase >= wrap)
+                phase -= wrap;
+            else if (phase < 0.0)
+                phase += wrap;
             --steps;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tevsuite
@@ -61,6 +62,29 @@ public:
     }
 
     bool ready() const noexcept { return head.ready(); }
+
+    // Whether every state is zero: the head's history, the ring of spectra, the two blocks of
+    // input and the partitions' outputs. Frames of zeros then give zero and keep them so; only
+    // the positions move.
+    bool isSilent() const noexcept
+    {
+        const auto zero = [] (float x) { return x == 0.0f; };
+        return head.isSilent() && std::all_of (ring.begin(), ring.end(), zero) && std::all_of (std::begin (segment), std::end (segment), zero)
+               && std::all_of (std::begin (tail), std::end (tail), zero);
+    }
+
+    // The positions as `frames` frames of zeros would leave them, for a silent convolution:
+    // the head's write index, the frame within the block and the ring slot of the next spectrum
+    // (each block those frames complete enters the ring as a spectrum of zeros).
+    void skipSilence (int64_t frames) noexcept
+    {
+        head.skipSilence (frames);
+        if (partitions == 0 || frames <= 0)
+            return;
+        const int64_t reached = position + frames;
+        position = static_cast<int> (reached % kBlock);
+        newest = static_cast<int> ((newest + (reached / kBlock) % partitions) % partitions);
+    }
 
     // Writes the frame into the history and replaces it by the convolution of the history
     // with the taps.

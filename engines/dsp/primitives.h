@@ -81,6 +81,25 @@ struct NoiseGenerator
         state = state * 1664525u + 1013904223u;
         return static_cast<float> (state >> 8) * 1.1920929e-07f - 1.0f;
     }
+
+    // The state as `count` calls of next would leave it: the step x -> a x + c composed with
+    // itself by squaring, all modulo 2^32.
+    void skip (uint64_t count) noexcept
+    {
+        uint32_t a = 1664525u, c = 1013904223u; // the step taken 2^k times
+        uint32_t jumpA = 1u, jumpC = 0u;         // the steps gathered so far
+        for (; count != 0; count >>= 1)
+        {
+            if ((count & 1u) != 0)
+            {
+                jumpA *= a;
+                jumpC = jumpC * a + c;
+            }
+            c = c * a + c;
+            a *= a;
+        }
+        state = state * jumpA + jumpC;
+    }
 };
 
 // tanh in double within a few ulps of std::tanh (so the float it rounds to is the same but for

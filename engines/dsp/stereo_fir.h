@@ -8,6 +8,7 @@
 #include "engines/dsp/vector_math.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tevsuite
@@ -40,6 +41,18 @@ public:
     }
 
     bool ready() const noexcept { return padded > 0 && ! history.empty(); }
+
+    // Whether the history holds only zeros: a frame of zeros then gives zero and changes none.
+    bool isSilent() const noexcept
+    {
+        return std::all_of (history.begin(), history.end(), [] (float x) { return x == 0.0f; });
+    }
+
+    // The write index as `frames` frames of zeros would leave it, for a silent history.
+    void skipSilence (int64_t frames) noexcept
+    {
+        writeIndex = static_cast<int> ((writeIndex + frames % kMaxTaps) & (kMaxTaps - 1));
+    }
 
     // Writes the frame into the history and replaces it by the convolution of the history
     // with the taps.

@@ -84,14 +84,13 @@ bool DynamicsEngine::sanitiseParameters (const float* given) noexcept
     std::memcpy (lastGiven.data(), given, count * sizeof (float));
     lastGivenValid = true;
     for (std::size_t k = 0; k < count; ++k)
-    {
-        const float v = given[k];
-        if (std::fabs (v) <= std::numeric_limits<float>::max())
-            params[k] = std::min (highest[k], std::max (lowest[k], v));
-        else
-            params[k] = defaults[k];
-    }
+        params[k] = sanitisedValue (k, given[k]);
     return true;
+}
+
+float DynamicsEngine::sanitisedValue (std::size_t k, float v) const noexcept
+{
+    return std::fabs (v) <= std::numeric_limits<float>::max() ? std::min (highest[k], std::max (lowest[k], v)) : defaults[k];
 }
 
 float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noexcept
@@ -408,7 +407,7 @@ bool DynamicsEngine::isIdle (const float*) const noexcept
     {
         case 2: case 3: case 4: case 5: case 6: case 8: case 10:
         case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
-        case 19: break;
+        case 19: case 20: break;
         default: return false;
     }
     // Every state clearSignalState zeroes is zero, and so is the meter.
@@ -426,6 +425,18 @@ bool DynamicsEngine::isIdle (const float*) const noexcept
         if (! zero (channel))
             return false;
     return true;
+}
+
+void DynamicsEngine::restSilence (int frames, const float* parameters) noexcept
+{
+    if (id != 20 || frames <= 0)
+        return;
+    // The rate as sanitiseParameters leaves it, without touching its memo.
+    const float* given = parameters != nullptr ? parameters : clampedDefaults.data();
+    const float lfoRate = sanitisedValue (2, given[2]);
+    const double step = kTwoPi * lfoRate / rate;
+    if (step > 0.0 && step < kTwoPi)
+        oscillatorPhase = phaseAfterSteps (oscillatorPhase, step, frames, kTwoPi);
 }
 
 void DynamicsEngine::clearSignalState() noexcept

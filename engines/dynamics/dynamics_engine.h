@@ -50,10 +50,14 @@ public:
     float bandMeter (int index) const noexcept;
     int latencySamples() const noexcept { return latency; }
     float gainReduction() const noexcept { return reductionDb; }
-    // The equalisers, compressors, transient shaper, de-esser and ladder rest once every
-    // section, detector, follower and meter is exactly zero: silence then keeps them so (their
-    // designs follow the parameters alone). The other models never say so.
+    // The equalisers, compressors, transient shaper, de-esser, ladder and vowel filter rest once
+    // every section, detector, follower and meter is exactly zero: silence then keeps them so
+    // (their designs follow the parameters alone, the vowel filter's its LFO too). The other
+    // models never say so.
     bool isIdle (const float* parameters) const noexcept;
+    // While it rests: moves the vowel filter's LFO as `frames` frames of silence at these values
+    // would; the memo of the last values and what is derived from them stay as they were.
+    void restSilence (int frames, const float* parameters) noexcept;
 
     // The family takes no notes or impulse responses.
     void noteOn (int, float) noexcept {}
@@ -110,6 +114,8 @@ private:
     // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
     // Returns false when they are bitwise those of the previous frame since prepare.
     bool sanitiseParameters (const float* given) noexcept;
+    // Slot k's value held within its range; a non-finite one gives the default.
+    float sanitisedValue (std::size_t k, float v) const noexcept;
 
     // Zeroes the filter, follower and smoothing states (not the designs, gains or limiter).
     void clearSignalState() noexcept;

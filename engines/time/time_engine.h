@@ -45,9 +45,14 @@ public:
 
     // Idle (time_idle.cpp). The reverbs 31 to 35 rest once every line they use and their
     // damping states are exactly zero: silence then keeps them so, and only their LFO moves.
-    // restSilence advances what moves as `frames` frames of silence at these parameter values
-    // would (the LFO phase, for the plate with its sine and cosine and the staged tank reads,
-    // every line's write index), without rendering them. The other models never say they rest.
+    // The echoes, the ensemble, flanger, phaser, tremolo, mid/side model, doubler and sideband
+    // shifter rest the same way once their lines, filters and held samples are zero: the bucket
+    // echo only without clock noise, the rotor once its speed has settled, the sideband shifter
+    // while both its frequencies are at or above 0. restSilence advances what moves as
+    // `frames` frames of silence at these parameter values would (the LFO phases, for the plate
+    // with its sine and cosine and the staged tank reads, the bucket clock and its noise
+    // generator, the rotating taps of the doubler and of the pitch-shifting reverb 40, which
+    // rests once its tail has died out, every line's write index), without rendering them.
     bool isIdle (const float* parameters) const noexcept;
     void restSilence (int frames, const float* parameters) noexcept;
 
@@ -130,12 +135,19 @@ private:
         std::memcpy (lastGiven.data(), given, Count * sizeof (float));
         givenValid = true;
         for (std::size_t k = 0; k < Count; ++k)
-        {
-            const float v = given[k];
-            const float clamped = std::min (highest[k], lowest[k] < v ? v : lowest[k]);
-            params[k] = std::fabs (v) <= std::numeric_limits<float>::max() ? clamped : defaults[k];
-        }
+            params[k] = sanitisedValue (k, given[k]);
     }
+
+    // Slot k's value held within its range; a non-finite one gives the default.
+    float sanitisedValue (std::size_t k, float v) const noexcept
+    {
+        const float clamped = std::min (highest[k], lowest[k] < v ? v : lowest[k]);
+        return std::fabs (v) <= std::numeric_limits<float>::max() ? clamped : defaults[k];
+    }
+
+    // Idle (time_idle.cpp): whether the model's own states (lines, filters, held samples) are
+    // zero and its phases can be stepped over silence at these sanitised values.
+    bool restsAt (const float* p) const noexcept;
 
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;

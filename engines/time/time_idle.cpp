@@ -3,21 +3,77 @@
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
 
+#include <algorithm>
+
 namespace tevsuite
 {
 namespace
 {
-// The reverbs whose only motion in silence is the front end's LFO phase (the plate's staged
-// LFO besides). The rotating pitch shift of 40 moves on a phase of its own.
-bool restsInSilence (int productId) noexcept
+// The phase as `frames` steps of advancePhase with this step leave it (step in (-1, 1)). A
+// large forward step wraps every few frames, and each wrap costs phaseAfterSteps a pass through
+// every binade below 1 again: there the steps one by one are cheaper (taking off the floor is
+// taking off 1 where the sum reaches 1). No model steps backwards by that much.
+double phaseAfterRest (double phase, double step, int64_t frames) noexcept
 {
-    return productId >= 31 && productId <= 35;
+    if (step == 0.0)
+        return phase;
+    if (step < 0x1p-5)
+        return phaseAfterSteps (phase, step, frames);
+    for (int64_t j = 0; j < frames; ++j)
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+    return phase;
+}
+
+// The bucket echo's clock, Hz, for its delay time (ms).
+double bucketClock (float time, double fs) noexcept
+{
+    return std::min (fs, std::max (1000.0, 1024000.0 / time));
+}
+
+bool allZero (const float* x, std::size_t count) noexcept
+{
+    return std::all_of (x, x + count, [] (float v) { return v == 0.0f; });
 }
 } // namespace
 
-bool TimeEngine::isIdle (const float*) const noexcept
+bool TimeEngine::restsAt (const float* p) const noexcept
 {
-    if (! prepared || ! restsInSilence (id))
+    switch (id)
+    {
+        case 31: case 32: case 33: case 34: case 35: case 40:
+        case 36: case 38: case 39: case 41: case 42: case 45: case 46: case 47: return true;
+        case 37:
+            // Clock noise would enter the loop; without it the generator only moves on.
+            return p[4] == 0.0f && hold[0] == 0.0f && hold[1] == 0.0f;
+        case 43:
+            // The input envelope only bounds the fed-back value, which is zero; it decays on.
+            return allZero (phaserStates[0].data(), 12) && allZero (phaserStates[1].data(), 12) && allZero (phaserFeedback.data(), 2);
+        case 44:
+        {
+            // The speed glides towards its target; once a step leaves it where it is, it stays.
+            const double target = p[0] >= 0.5f ? 6.3 : 0.75;
+            const double glide = 1.0 - exponential (-1.0 / (p[1] * rate));
+            return rotorSpeed + (target - rotorSpeed) * glide == rotorSpeed;
+        }
+        case 48:
+            // A negative frequency would step the oscillator backwards.
+            return p[0] + p[1] >= 0.0f && p[3] + (p[0] + p[1]) >= 0.0f && allZero (hilbertHistory.data(), hilbertHistory.size());
+        default: return false;
+    }
+}
+
+bool TimeEngine::isIdle (const float* parameters) const noexcept
+{
+    if (! prepared || id < 31 || id > 48)
+        return false;
+    const float* given = parameters != nullptr ? parameters : defaults.data();
+    std::array<float, tev::kMaxParameters> p {};
+    for (std::size_t k = 0; k < static_cast<std::size_t> (descriptor.parameterCount); ++k)
+        p[k] = sanitisedValue (k, given[k]);
+    if (! restsAt (p.data()))
         return false;
     for (float f : filters)
         if (f != 0.0f)
@@ -30,7 +86,7 @@ bool TimeEngine::isIdle (const float*) const noexcept
 
 void TimeEngine::restSilence (int frames, const float* parameters) noexcept
 {
-    if (! prepared || ! restsInSilence (id) || frames <= 0)
+    if (! prepared || id < 31 || id > 48 || frames <= 0)
         return;
     // The sanitised values and the memos as the frames would leave them.
     const float* given = parameters != nullptr ? parameters : defaults.data();
@@ -38,23 +94,92 @@ void TimeEngine::restSilence (int frames, const float* parameters) noexcept
         sanitise<8> (given);
     else
         sanitise<tev::kMaxParameters> (given);
-    const ReverbControls rc = reverbControls (id, params.data());
-    dampingFor (rc.damping);
+    const float* p = params.data();
 
     // Writes of zeros into lines of zeros move only the write indices.
     for (int k = 0; k < kLineCount; ++k)
         if (modelUsesLine (id, k))
             lines[static_cast<std::size_t> (k)].skipSilence (frames);
-    if (id == 32)
+
+    const double fs = rate;
+    switch (id)
     {
-        updatePlateGains (rc.decay);
-        restPlate (frames, rc.modulation);
-    }
-    else
-    {
-        // The front end's step; the phase stays in [0, 1), so taking off its floor is taking
-        // off 1 where it reaches 1.
-        phaseA = phaseAfterSteps (phaseA, reverbPhaseStep, frames);
+        case 32:
+        {
+            const ReverbControls rc = reverbControls (id, p);
+            dampingFor (rc.damping);
+            updatePlateGains (rc.decay);
+            restPlate (frames, rc.modulation);
+            break;
+        }
+        case 31: case 33: case 34: case 35:
+            dampingFor (reverbControls (id, p).damping);
+            // The front end's step; the phase stays in [0, 1), so taking off its floor is taking
+            // off 1 where it reaches 1.
+            phaseA = phaseAfterRest (phaseA, reverbPhaseStep, frames);
+            break;
+        case 40:
+        {
+            dampingFor (reverbControls (id, p).damping);
+            phaseA = phaseAfterRest (phaseA, reverbPhaseStep, frames);
+            // The shifter's rotating tap runs backwards when it shifts up.
+            const double step = (1.0 - std::pow (2.0, p[0] / 12.0)) / (0.06 * fs);
+            voicePhase[0] = phaseAfterRest (voicePhase[0], step, frames);
+            break;
+        }
+        case 36: case 38: case 39: phaseA = phaseAfterRest (phaseA, 0.37 / fs, frames); break;
+        case 37:
+        {
+            phaseA = phaseAfterRest (phaseA, 0.37 / fs, frames);
+            // Two draws a frame; the held samples stay zero at every tick.
+            noise.skip (2 * static_cast<uint64_t> (frames));
+            const double step = bucketClock (p[0], fs) / fs;
+            if (step < 1.0)
+                clockPhase = phaseAfterRest (clockPhase, step, frames);
+            else
+                clockPhase = (clockPhase + step) - 1.0; // every frame a tick: the same phase again
+            break;
+        }
+        case 41: case 45: phaseA = phaseAfterRest (phaseA, p[0] / fs, frames); break;
+        case 42: phaseA = phaseAfterRest (phaseA, p[4] / fs, frames); break;
+        case 43:
+        {
+            phaseA = phaseAfterRest (phaseA, p[1] / fs, frames);
+            // The envelope's release frame by frame until it flushes to zero (some 70 s after
+            // a full-scale input), as phaserFrame takes it with an input of zero.
+            const float release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
+            for (float& envelope : phaserEnvelope)
+                for (int j = 0; j < frames && envelope != 0.0f; ++j)
+                    envelope = std::max (0.0f, flushTiny (envelope * release));
+            break;
+        }
+        case 44:
+            phaseA = phaseAfterRest (phaseA, rotorSpeed / fs, frames);
+            phaseB = phaseAfterRest (phaseB, rotorSpeed * 0.78 / fs, frames);
+            break;
+        case 47:
+        {
+            // Each voice's rotating tap: the lower voice's phase runs forwards, the upper one's
+            // backwards.
+            const double window = p[3] * 0.001 * fs;
+            for (int c = 0; c < 2; ++c)
+            {
+                const float detune = c == 0 ? -p[0] : p[0];
+                const double step = (1.0 - std::pow (2.0, detune / 1200.0)) / window;
+                double& v = voicePhase[static_cast<std::size_t> (c)];
+                v = phaseAfterRest (v, step, frames);
+            }
+            break;
+        }
+        case 48:
+        {
+            const float shift = p[0] + p[1];
+            voicePhase[0] = phaseAfterRest (voicePhase[0], shift / fs, frames);
+            voicePhase[1] = phaseAfterRest (voicePhase[1], (p[3] + shift) / fs, frames);
+            hilbertIndex = static_cast<int32_t> ((hilbertIndex + frames % kHilbertTaps) % kHilbertTaps);
+            break;
+        }
+        default: break;
     }
 }
 } // namespace tevsuite

@@ -41,7 +41,8 @@ enum class Act
     none,
     values,  // new values for every parameter, as normalised floats
     bypass,  // the bypass parameter toggled
-    hostBypass
+    hostBypass,
+    impulse  // the next of the given cabinet responses installed
 };
 
 struct Stretch
@@ -64,7 +65,8 @@ std::string bits (float x)
 
 // Empty when both loops wrote the same throughout; the frames the loop over runs skipped go to
 // `idle`.
-std::string compareIdle (int id, double rate, const std::vector<int>& blocks, int channels, const std::vector<Stretch>& script, long& idle)
+std::string compareIdle (int id, double rate, const std::vector<int>& blocks, int channels, const std::vector<Stretch>& script, long& idle,
+                         const std::vector<std::vector<float>>& impulses = {})
 {
     Pair pair (id);
     Processor& full = pair.full;
@@ -76,6 +78,7 @@ std::string compareIdle (int id, double rate, const std::vector<int>& blocks, in
     long frame = 0;
     bool bypassOn = false, hostBypass = false;
     int notes = 0;
+    std::size_t nextImpulse = 0;
     for (const Stretch& stretch : script)
     {
         const auto set = [&] (const char* parameterId, float normalised) {
@@ -87,6 +90,12 @@ std::string compareIdle (int id, double rate, const std::vector<int>& blocks, in
                 set (full.descriptor.parameters[n].id, values.unit());
         else if (stretch.act == Act::bypass)
             set ("bypass", (bypassOn = ! bypassOn) ? 1.0f : 0.0f);
+        else if (stretch.act == Act::impulse && ! impulses.empty())
+        {
+            const auto& response = impulses[nextImpulse++ % impulses.size()];
+            for (Processor* p : { &full, &runs })
+                p->installCabinetImpulse (response, rate, "response");
+        }
         hostBypass = stretch.act == Act::hostBypass;
 
         const int frames = (int) (stretch.seconds * rate);
@@ -192,14 +201,14 @@ const std::vector<Stretch> kScript = {
 // within the script's silences (the plate needs longer: below).
 TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 {
-    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
+    const std::vector<int> restingAtDefaults = { 2, 3, 5, 6, 8, 19, 11, 12, 13, 14, 15, 16, 17, 18, 22, 24, 25, 26, 27, 28, 29, 20, 36, 41, 42, 43, 45, 46, 47, 48, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63 };
     for (int id = -1; id <= 63; ++id)
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 24000.0, { 512, 37, 4096, 1, 300, 128 }, 2, kScript, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << ": " << failure;
         const bool rests = std::find (restingAtDefaults.begin(), restingAtDefaults.end(), id) != restingAtDefaults.end();
-        if (id >= 31 && id <= 35)
+        if ((id >= 31 && id <= 35) || id == 40)
             continue;
         if (rests)
             EXPECT_GT (idle, 0L) << "id " << id << " never rested";
@@ -211,7 +220,7 @@ TEST (IdleInstances, EveryProductWritesWhatTheFullPathWrites)
 // Mono buses, a 44.1 kHz rate and blocks that cut the 128-frame runs anywhere.
 TEST (IdleInstances, MonoAndOddBlocks)
 {
-    for (int id : { 2, 3, 8, 19, 11, 16, 17, 18, 24, 29, 32, 53, 9, 42, 55, 59, 60, 62 })
+    for (int id : { 2, 3, 8, 19, 11, 16, 17, 18, 24, 29, 32, 53, 9, 36, 42, 45, 47, 48, 55, 59, 60, 62 })
     {
         long idle = 0;
         const std::string failure = compareIdle (id, 44100.0, { 7, 129, 1000, 3 }, 1, kScript, idle);
@@ -222,7 +231,9 @@ TEST (IdleInstances, MonoAndOddBlocks)
 // The reverbs rest only once their tails have died away to zero (some 35 s for the plate at
 // its defaults); their LFO phase, the plate's staged tank reads and every line index move on
 // while they rest, so that what they render when sound returns, modulated or not, is what the
-// full path renders.
+// full path renders. So do the echoes with their long loops (the bucket echo's clock and noise
+// generator move on too), the phaser once its all-pass chain has rung out and the rotor once
+// its speed has settled.
 TEST (IdleInstances, ReverbsRestAfterTheirTailsAndSoundAsBefore)
 {
     const std::vector<Stretch> script = {
@@ -235,12 +246,46 @@ TEST (IdleInstances, ReverbsRestAfterTheirTailsAndSoundAsBefore)
         { 0.5, Fill::noise, Act::bypass },
     };
     const std::pair<int, double> cases[] = { { 31, 8000.0 }, { 32, 8000.0 }, { 33, 8000.0 }, { 34, 8000.0 }, { 35, 8000.0 },
-                                             { 32, 48000.0 }, { 35, 44100.0 } };
+                                             { 32, 48000.0 }, { 35, 44100.0 }, { 37, 8000.0 }, { 38, 8000.0 }, { 39, 8000.0 }, { 40, 8000.0 }, { 40, 44100.0 },
+                                             { 43, 8000.0 }, { 44, 8000.0 }, { 37, 44100.0 }, { 44, 48000.0 } };
     for (const auto& [id, rate] : cases)
     {
         long idle = 0;
         const std::string failure = compareIdle (id, rate, { 512, 4096, 37, 128 }, 2, script, idle);
         EXPECT_TRUE (failure.empty()) << "id " << id << " at " << rate << " Hz: " << failure;
         EXPECT_GT (idle, (long) (10.0 * rate)) << "id " << id << " at " << rate << " Hz";
+    }
+}
+
+// The cabinet rests once its convolution, filters and reflection lines hold zeros, whatever
+// response it holds: one tap, 2048 taps of full-scale noise, a short quiet one, each installed
+// while it rests and while it sounds. The convolution's block position moves on while it rests,
+// so that the blocks fall where they fall in the full path when sound returns.
+TEST (IdleInstances, CabinetRestsWithAnyResponse)
+{
+    Lcg taps { 7u };
+    std::vector<float> loud (2048);
+    for (float& tap : loud)
+        tap = 2.0f * taps.unit() - 1.0f;
+    const std::vector<std::vector<float>> responses = { { 0.5f }, loud, std::vector<float> (300, 0.01f) };
+    const std::vector<Stretch> script = {
+        { 0.2, Fill::noise, Act::impulse },
+        { 1.0, Fill::silence },
+        { 0.3, Fill::nan },
+        { 0.5, Fill::silence, Act::impulse },
+        { 0.2, Fill::noise },
+        { 1.0, Fill::silence },
+        { 0.5, Fill::silence, Act::impulse },
+        { 0.013, Fill::noise },
+        { 0.7, Fill::silence, Act::values },
+        { 0.1, Fill::noise, Act::impulse },
+        { 0.5, Fill::silence },
+    };
+    for (const auto& [rate, channels] : { std::pair { 24000.0, 2 }, std::pair { 44100.0, 1 } })
+    {
+        long idle = 0;
+        const std::string failure = compareIdle (53, rate, { 512, 37, 4096, 1, 300, 128 }, channels, script, idle, responses);
+        EXPECT_TRUE (failure.empty()) << rate << " Hz: " << failure;
+        EXPECT_GT (idle, (long) (1.5 * rate)) << rate << " Hz";
     }
 }

@@ -420,6 +420,17 @@ TEST (TimePrimitives, NoiseGenerator)
     EXPECT_GT (hi, 0.999f);
     noise.reset();
     EXPECT_EQ (noise.state, 1u);
+
+    // A skip of n draws leaves the state n draws leave, across the 2^32 wrap and for none.
+    for (uint64_t count : { 0ull, 1ull, 2ull, 3ull, 1000ull, 65537ull, 4294967297ull })
+    {
+        NoiseGenerator drawn, skipped;
+        drawn.state = skipped.state = 0x9e3779b9u;
+        for (uint64_t n = 0; n < count % 4294967296ull; ++n)
+            drawn.next();
+        skipped.skip (count);
+        EXPECT_EQ (skipped.state, drawn.state) << count;
+    }
 }
 
 TEST (TimePrimitives, SoftClipper)
@@ -544,4 +555,53 @@ TEST (PhaseSteps, ManyStepsAtOnceAreTheStepsOneByOne)
             }
             ASSERT_EQ (std::bit_cast<uint64_t> (atOnce.sine), std::bit_cast<uint64_t> (oneByOne.sine)) << count;
         }
+}
+
+// A phase in radians wraps at 2 pi (the vowel filter's LFO): the same steps at once as one by one.
+TEST (PhaseSteps, WrapAtTwoPi)
+{
+    uint32_t seed = 9u;
+    const auto unit = [&seed] { seed = seed * 1664525u + 1013904223u; return (double) (seed >> 8) / 16777216.0; };
+    const double twoPi = tevsuite::kTwoPi;
+    for (double step : { twoPi * 0.4 / 48000.0, twoPi * 8.0 / 8000.0, twoPi * 0.01 / 384000.0, 3.0 })
+        for (int trial = 0; trial < 30; ++trial)
+        {
+            const double start = trial % 5 == 0 ? 0.0 : unit() * twoPi;
+            const int64_t count = 1 + (int64_t) (unit() * (trial % 3 == 0 ? 400000.0 : 900.0));
+            double byOne = start;
+            for (int64_t j = 0; j < count; ++j)
+            {
+                byOne += step;
+                if (byOne >= twoPi)
+                    byOne -= twoPi;
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (tevsuite::phaseAfterSteps (start, step, count, twoPi)), std::bit_cast<uint64_t> (byOne))
+                << "step " << step << " from " << start << ", " << count << " steps";
+        }
+}
+
+// A phase that runs backwards (the doubler's upper voice): the same steps at once as one by one,
+// from phases near 0 and across many wraps.
+TEST (PhaseSteps, BackwardsAtOnceAreTheStepsOneByOne)
+{
+    uint32_t seed = 21u;
+    const auto unit = [&seed] { seed = seed * 1664525u + 1013904223u; return (double) (seed >> 8) / 16777216.0; };
+    for (double step : { (1.0 - std::pow (2.0, 9.0 / 1200.0)) / 1680.0, (1.0 - std::pow (2.0, 30.0 / 1200.0)) / 480.0,
+                         (1.0 - std::pow (2.0, 1.0 / 1200.0)) / 30720.0, -std::ldexp (3.0, -54), -std::ldexp (1.0, -60), -0.37 })
+    {
+        ASSERT_LT (step, 0.0);
+        for (int trial = 0; trial < 40; ++trial)
+        {
+            const double start = trial % 5 == 0 ? 0.0 : trial % 4 == 0 ? std::ldexp (unit(), -(trial % 30)) : unit();
+            const int64_t count = 1 + (int64_t) (unit() * (trial % 3 == 0 ? 400000.0 : 900.0));
+            double byOne = start;
+            for (int64_t j = 0; j < count; ++j)
+            {
+                byOne += step;
+                byOne -= tevsuite::floorOf (byOne);
+            }
+            ASSERT_EQ (std::bit_cast<uint64_t> (tevsuite::phaseAfterSteps (start, step, count)), std::bit_cast<uint64_t> (byOne))
+                << "step " << step << " from " << start << ", " << count << " steps";
+        }
+    }
 }
