@@ -236,4 +236,9 @@ std::array<float, Processor::kScopeSize> Processor::copyScope() const noexcept
         copy[i] = scopeRing[(start + i) & (kScopeSize - 1)].load (std::memory_order_relaxed);
     return copy;
 }
+
+Processor* createProcessor (int productId)
+{
+    return new Processor (productId);
+}
 } // namespace tev

@@ -287,4 +287,9 @@ bool isParsableXmlText (const char* text, int textBytes);
 
 // Linear-interpolation rate conversion of a cabinet response; at most 2048 samples out.
 std::vector<float> resampleImpulse (const std::vector<float>& samples, double fromRate, double toRate);
+
+// A processor for any product id, on the heap, with every family's engine at hand (tev-suite
+// switches between them). A plug-in module builds its own product's engine instead
+// (plugin_entry.cpp), so that it links only that family.
+Processor* createProcessor (int productId);
 } // namespace tev

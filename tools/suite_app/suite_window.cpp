@@ -123,7 +123,7 @@ void SuiteWindow::openProduct (int id)
         return;
     keepSettings();
     content->setEditor (nullptr);
-    auto next = std::make_unique<tev::Processor> (id);
+    std::unique_ptr<tev::Processor> next (tev::createProcessor (id));
     juce::MemoryBlock state;
     if (settings.productState (id, state))
         next->setStateInformation (state.getData(), (int) state.getSize());
