@@ -160,13 +160,13 @@ inline Run describePlugin (const std::filesystem::path& bundle, const std::strin
     std::filesystem::remove_all (folder);
     std::filesystem::create_directories (folder);
     std::filesystem::create_directory_symlink (std::filesystem::absolute (bundle), folder / "bundle.lv2");
-    // Debian's vocabulary bundles, whose manifests name specifications and ontologies; plug-ins
-    // installed there stay out.
+    // Debian's vocabulary bundles (their manifests declare an lv2:Spec... class or an
+    // owl:Ontology); plug-ins installed there stay out.
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator ("/usr/lib/lv2", error))
     {
         const auto manifest = readFile (entry.path() / "manifest.ttl");
-        if (manifest.find ("lv2:Specification") != std::string::npos || manifest.find ("owl:Ontology") != std::string::npos)
+        if (manifest.find ("lv2:Spec") != std::string::npos || manifest.find ("owl:Ontology") != std::string::npos)
             std::filesystem::create_directory_symlink (entry.path(), folder / entry.path().filename(), error);
     }
     return runProgram ({ "env", "LV2_PATH=" + folder.string(), "lv2info", uri });
