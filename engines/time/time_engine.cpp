@@ -153,14 +153,7 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
     if (! prepared || id < 31 || id > 48)
         return;
 
-    // Clamped to the catalog range; a non-finite value, or a missing array, gives the default.
-    // Done over a fixed batch of slots (the array always holds 32): slots past the parameter
-    // count have limits and default 0, so they stay 0.
-    const float* given = parameters != nullptr ? parameters : defaults.data();
-    if (descriptor.parameterCount <= 8)
-        sanitise<8> (given);
-    else
-        sanitise<tev::kMaxParameters> (given);
+    sanitiseFrameValues (parameters);
     const int n = descriptor.parameterCount;
     const float mix = params[static_cast<std::size_t> (n - 1)];
 

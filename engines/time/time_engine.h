@@ -138,6 +138,18 @@ private:
             params[k] = sanitisedValue (k, given[k]);
     }
 
+    // The frame's values sanitised into params: clamped to the catalog range, a non-finite value
+    // or a missing array giving the default. Done over a fixed batch of slots (the array always
+    // holds 32): slots past the parameter count have limits and default 0, so they stay 0.
+    void sanitiseFrameValues (const float* parameters) noexcept
+    {
+        const float* given = parameters != nullptr ? parameters : defaults.data();
+        if (descriptor.parameterCount <= 8)
+            sanitise<8> (given);
+        else
+            sanitise<tev::kMaxParameters> (given);
+    }
+
     // Slot k's value held within its range; a non-finite one gives the default.
     float sanitisedValue (std::size_t k, float v) const noexcept
     {

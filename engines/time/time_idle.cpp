@@ -89,11 +89,7 @@ void TimeEngine::restSilence (int frames, const float* parameters) noexcept
     if (! prepared || id < 31 || id > 48 || frames <= 0)
         return;
     // The sanitised values and the memos as the frames would leave them.
-    const float* given = parameters != nullptr ? parameters : defaults.data();
-    if (descriptor.parameterCount <= 8)
-        sanitise<8> (given);
-    else
-        sanitise<tev::kMaxParameters> (given);
+    sanitiseFrameValues (parameters);
     const float* p = params.data();
 
     // Writes of zeros into lines of zeros move only the write indices.
