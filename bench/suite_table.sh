@@ -8,6 +8,7 @@
 # runs through both renderers in turn and the table shows both, so that the two columns come
 # from one run on the same machine.
 # Usage: bench/suite_table.sh [build-dir [other-build-dir]]   (default: build)
+# PRODUCTS="17 19 55" limits the table to those ids (the plate always runs, for the ratio).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -53,6 +54,7 @@ effects_total=0 other_effects_total=0
 over=() other_over=()
 rows=()
 while read -r id name; do
+    if [ -n "${PRODUCTS:-}" ] && (( id != 32 )) && ! [[ " $PRODUCTS " == *" $id "* ]]; then continue; fi
     ns=$(ns_of "$render" "$id")
     other_ns=0
     [ -n "$other_dir" ] && other_ns=$(ns_of "$other_render" "$id")
