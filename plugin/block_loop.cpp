@@ -38,6 +38,126 @@ float engineInput (float x)
 // Four parameter slots side by side, and their bits.
 using SmoothingLanes = float __attribute__ ((vector_size (16)));
 using SmoothingBits = int32_t __attribute__ ((vector_size (16)));
+
+// Four frames of one channel side by side, and their bits (a comparison gives all ones or zero).
+using FrameLanes = float __attribute__ ((vector_size (16)));
+using FrameBits = int32_t __attribute__ ((vector_size (16)));
+
+FrameLanes loadLanes (const float* from)
+{
+    FrameLanes lanes;
+    std::memcpy (&lanes, from, sizeof lanes);
+    return lanes;
+}
+
+void storeLanes (float* to, FrameLanes lanes)
+{
+    std::memcpy (to, &lanes, sizeof lanes);
+}
+
+FrameBits bitsOf (FrameLanes lanes)
+{
+    return reinterpret_cast<FrameBits> (lanes);
+}
+
+// `a` where `mask` is set, else `b`.
+FrameLanes pick (FrameBits mask, FrameLanes a, FrameLanes b)
+{
+    return reinterpret_cast<FrameLanes> ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
+}
+
+FrameLanes absolute (FrameLanes lanes)
+{
+    return reinterpret_cast<FrameLanes> (bitsOf (lanes) & 0x7fffffff);
+}
+
+// The larger of two magnitudes as std::max takes it, (a < b ? b : a): a NaN first operand wins,
+// a NaN second one loses.
+FrameLanes larger (FrameLanes a, FrameLanes b)
+{
+    return pick (a < b, b, a);
+}
+
+// The frames of a run after the engine while the crossfade rests on its weight: the engine's
+// output guarded, weighed against the dry signal, non-finite sums replaced by 0, and both peaks,
+// for four frames at a time with the arithmetic of one frame each. out may be in (the same
+// frames); the peaks fold in only what the frame-by-frame fold would keep (never a NaN), and
+// their order does not matter for values that are all finite or infinite and never -0.
+struct SettledRun
+{
+    const float* inLeft;
+    const float* inRight;
+    const float* dryLeft;
+    const float* dryRight;
+    const float* wetLeft;
+    const float* wetRight;
+    float* outLeft;
+    float* outRight;
+    int count;
+    float weight;
+};
+
+// Returns true when some engine output was beyond kMaxEngineOutput or not finite.
+bool mixSettledRun (const SettledRun& run, float& inPeak, float& outPeak)
+{
+    const float wetWeight = run.weight, dryWeight = 1.0f - run.weight;
+    bool failed = false;
+    int j = 0;
+    {
+        const FrameLanes wetLanes = { wetWeight, wetWeight, wetWeight, wetWeight };
+        const FrameLanes dryLanes = { dryWeight, dryWeight, dryWeight, dryWeight };
+        const FrameLanes maxOutput = { kMaxEngineOutput, kMaxEngineOutput, kMaxEngineOutput, kMaxEngineOutput };
+        FrameLanes inMax {}, outMax {};
+        FrameBits unusable {};
+        for (; j + 4 <= run.count; j += 4)
+        {
+            const FrameLanes inL = absolute (loadLanes (run.inLeft + j)), inR = absolute (loadLanes (run.inRight + j));
+            inMax = larger (inMax, larger (inL, inR));
+
+            const FrameLanes rawL = loadLanes (run.wetLeft + j), rawR = loadLanes (run.wetRight + j);
+            const FrameBits usableL = absolute (rawL) <= maxOutput, usableR = absolute (rawR) <= maxOutput;
+            unusable |= ~(usableL & usableR);
+            const FrameLanes wetL = reinterpret_cast<FrameLanes> (bitsOf (rawL) & usableL);
+            const FrameLanes wetR = reinterpret_cast<FrameLanes> (bitsOf (rawR) & usableR);
+
+            FrameLanes outL = wetL * wetLanes + loadLanes (run.dryLeft + j) * dryLanes;
+            FrameLanes outR = wetR * wetLanes + loadLanes (run.dryRight + j) * dryLanes;
+            outL = reinterpret_cast<FrameLanes> (bitsOf (outL) & ((bitsOf (outL) & 0x7fffffff) < 0x7f800000));
+            outR = reinterpret_cast<FrameLanes> (bitsOf (outR) & ((bitsOf (outR) & 0x7fffffff) < 0x7f800000));
+            storeLanes (run.outLeft + j, outL);
+            storeLanes (run.outRight + j, outR);
+            outMax = larger (outMax, larger (absolute (outL), absolute (outR)));
+        }
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            inPeak = std::max (inPeak, inMax[lane]);
+            outPeak = std::max (outPeak, outMax[lane]);
+            failed = failed || unusable[lane] != 0;
+        }
+    }
+    for (; j < run.count; ++j)
+    {
+        const float inL = run.inLeft[j], inR = run.inRight[j];
+        inPeak = std::max (inPeak, std::max (std::abs (inL), std::abs (inR)));
+        float wetL = run.wetLeft[j], wetR = run.wetRight[j];
+        if (! (std::abs (wetL) <= kMaxEngineOutput && std::abs (wetR) <= kMaxEngineOutput))
+        {
+            failed = true;
+            wetL = std::abs (wetL) <= kMaxEngineOutput ? wetL : 0.0f;
+            wetR = std::abs (wetR) <= kMaxEngineOutput ? wetR : 0.0f;
+        }
+        float outL = wetL * wetWeight + run.dryLeft[j] * dryWeight;
+        float outR = wetR * wetWeight + run.dryRight[j] * dryWeight;
+        if (! std::isfinite (outL))
+            outL = 0.0f;
+        if (! std::isfinite (outR))
+            outR = 0.0f;
+        run.outLeft[j] = outL;
+        run.outRight[j] = outR;
+        outPeak = std::max (outPeak, std::max (std::abs (outL), std::abs (outR)));
+    }
+    return failed;
+}
 } // namespace
 
 void Processor::prepareToPlay (double newSampleRate, int)
@@ -413,6 +533,84 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         scopeCounter = scope;
     };
 
+    // The spectrum's share of `count` output frames (zeros where `outLeft` is null), as much as
+    // the queue has room for when the run starts.
+    const auto feedSpectrum = [&] (int count, const float* outLeft, const float* outRight)
+    {
+        const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
+        const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
+        const uint32_t room = write - read <= SpectrumFeed::kMask ? SpectrumFeed::kCapacity - (write - read) : 0u;
+        const uint32_t pushed = std::min (room, (uint32_t) count);
+        for (uint32_t j = 0; j < pushed; ++j)
+            spectrumFeed.spectrumFifo[(write + j) & SpectrumFeed::kMask] = { outLeft != nullptr ? outLeft[j] : 0.0f,
+                                                                            outLeft != nullptr ? outRight[j] : 0.0f };
+        if (pushed > 0)
+            spectrumFeed.spectrumWrite.store (write + pushed, std::memory_order_release);
+    };
+    // The scope's share of `count` left output frames (zeros where `outLeft` is null): frame j
+    // is the scope's when the frame count after it is a multiple of 8.
+    const auto feedScope = [&] (int count, const float* outLeft)
+    {
+        for (int j = (int) (7u - (scopeCounter & 7u)); j < count; j += 8)
+        {
+            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+            scopeRing[slot & (kScopeSize - 1)].store (outLeft != nullptr ? outLeft[j] : 0.0f, std::memory_order_relaxed);
+            scopeWrite.store (slot + 1, std::memory_order_relaxed);
+        }
+        scopeCounter += (uint32_t) count;
+    };
+    // finishRun for a run whose crossfade rests on its weight, with the engine output still to
+    // be guarded: the same floats, peaks, ring, scope and spectrum, each stage over the whole
+    // run. The dry signal of a latent engine comes out of the ring into a run of its own before
+    // the ring takes the run's input; the scope and the spectrum take the run's output after it.
+    // The spectrum sees the consumer's progress once a run.
+    const auto finishSettledRun = [&] (int start, int count, const float* wetLeft, const float* wetRight)
+    {
+        float* outLeft = left + start;
+        const float* inRight = right != nullptr ? right + start : outLeft;
+        std::array<float, kRunFrames> monoRight, delayedLeft, delayedRight;
+        SettledRun run { outLeft, inRight, outLeft, inRight, wetLeft, wetRight, outLeft,
+                         right != nullptr ? right + start : monoRight.data(), count, wetGain };
+        if (latent)
+        {
+            // Frame j's dry sample is the input of ringLength - 1 frames before it: out of the
+            // ring from the slot after frame j's write, or from this run's own input.
+            const size_t delay = ringLength - 1;
+            const size_t fromRing = std::min (delay, (size_t) count);
+            size_t slot = dryWriteIndex + 1 == ringLength ? 0 : dryWriteIndex + 1;
+            for (size_t done = 0; done < fromRing;)
+            {
+                const size_t part = std::min (fromRing - done, ringLength - slot);
+                std::copy_n (dryDelayLeft.data() + slot, part, delayedLeft.data() + done);
+                std::copy_n (dryDelayRight.data() + slot, part, delayedRight.data() + done);
+                done += part;
+                slot = 0;
+            }
+            std::copy (outLeft, outLeft + (count - fromRing), delayedLeft.data() + fromRing);
+            std::copy (inRight, inRight + (count - fromRing), delayedRight.data() + fromRing);
+            // Only the run's last ringLength frames outlast it in the ring.
+            const size_t kept = std::min (ringLength, (size_t) count);
+            slot = (dryWriteIndex + (size_t) count - kept) % ringLength;
+            for (size_t done = 0; done < kept;)
+            {
+                const size_t part = std::min (kept - done, ringLength - slot);
+                std::copy_n (outLeft + (count - kept) + done, part, dryDelayLeft.data() + slot);
+                std::copy_n (inRight + (count - kept) + done, part, dryDelayRight.data() + slot);
+                done += part;
+                slot = 0;
+            }
+            dryWriteIndex = (dryWriteIndex + (size_t) count) % ringLength;
+            run.dryLeft = delayedLeft.data();
+            run.dryRight = delayedRight.data();
+        }
+
+        engineFailed = mixSettledRun (run, inPeak, outPeak) || engineFailed;
+
+        if (feedsSpectrum)
+            feedSpectrum (count, run.outLeft, run.outRight);
+        feedScope (count, outLeft);
+    };
+
     // The MIDI events due at frame i or before it, in order.
     const auto handleEventsBefore = [&] (int i)
     {
@@ -453,24 +651,8 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         if (latent)
             dryWriteIndex = (dryWriteIndex + (size_t) count) % ringLength;
         if (feedsSpectrum)
-        {
-            const uint32_t write = spectrumFeed.spectrumWrite.load (std::memory_order_relaxed);
-            const uint32_t read = spectrumFeed.spectrumRead.load (std::memory_order_acquire);
-            const uint32_t room = write - read <= SpectrumFeed::kMask ? SpectrumFeed::kCapacity - (write - read) : 0u;
-            const uint32_t pushed = std::min (room, (uint32_t) count);
-            for (uint32_t j = 0; j < pushed; ++j)
-                spectrumFeed.spectrumFifo[(write + j) & SpectrumFeed::kMask] = { 0.0f, 0.0f };
-            if (pushed > 0)
-                spectrumFeed.spectrumWrite.store (write + pushed, std::memory_order_release);
-        }
-        const uint32_t scopeEnd = scopeCounter + (uint32_t) count;
-        for (uint32_t stores = (scopeEnd >> 3) - (scopeCounter >> 3); stores > 0; --stores)
-        {
-            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
-            scopeRing[slot & (kScopeSize - 1)].store (0.0f, std::memory_order_relaxed);
-            scopeWrite.store (slot + 1, std::memory_order_relaxed);
-        }
-        scopeCounter = scopeEnd;
+            feedSpectrum (count, nullptr, nullptr);
+        feedScope (count, nullptr);
         restingFrames += count;
         idleFrames += count;
     };
@@ -499,8 +681,9 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
         // Runs of frames, each ending before the next MIDI event's frame: the same smoothing
         // frame by frame (each frame's values in a row of their own while they move), the engine
         // over the run (frame by frame for an engine without a run path, recovered after the
-        // frame that overflowed, as below), then the same crossfade, guards and feeds frame by
-        // frame. The frame-by-frame loop below is the reference the tests hold this one to.
+        // frame that overflowed, as below), then the same crossfade, guards and feeds (frame by
+        // frame while the crossfade moves, stage by stage over the run once it rests). The
+        // frame-by-frame loop below is the reference the tests hold this one to.
         for (int start = 0; start < frames;)
         {
             // A note lands on the engine as it would after the frames it was spared.
@@ -529,24 +712,28 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             std::array<float, kRunFrames> runLeft, runRight;
             if (moving)
                 smoothIntoRows (count);
+            const float* inRight = right != nullptr ? right : left;
             for (int j = 0; j < count; ++j)
-            {
-                const float inL = left[start + j];
-                runLeft[(size_t) j] = engineInput (inL);
-                runRight[(size_t) j] = engineInput (right != nullptr ? right[start + j] : inL);
-            }
+                runLeft[(size_t) j] = engineInput (left[start + j]);
+            for (int j = 0; j < count; ++j)
+                runRight[(size_t) j] = engineInput (inRight[start + j]);
             const float* rows = moving ? runParameters.data() : currentValues.data();
             const int stride = moving ? kMaxParameters : 0;
-            if (engineRunsFrames && engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
-                guardEngineOutput (runLeft.data(), runRight.data(), count);
-            else
+            // A run path's output is guarded with the mix that follows.
+            if (! engineRunsFrames || ! engine->processRun (runLeft.data(), runRight.data(), count, rows, stride))
                 for (int j = 0; j < count; ++j)
                 {
                     engine->processFrame (runLeft[(size_t) j], runRight[(size_t) j], rows + j * stride);
                     guardEngineOutput (&runLeft[(size_t) j], &runRight[(size_t) j], 1);
                     recoverEngine();
                 }
-            finishRun (start, count, runLeft.data(), runRight.data());
+            if (wetGain == crossfadeTarget)
+                finishSettledRun (start, count, runLeft.data(), runRight.data());
+            else
+            {
+                guardEngineOutput (runLeft.data(), runRight.data(), count);
+                finishRun (start, count, runLeft.data(), runRight.data());
+            }
             recoverEngine();
             start += count;
         }
