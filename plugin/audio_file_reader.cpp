@@ -15,8 +15,10 @@ namespace tev
 namespace
 {
 // JUCE's file stream makes one system call per read, and the readers read a few kilobytes at
-// a time; a large buffer keeps that cost well below the processing's.
-constexpr int kReadBuffer = 1 << 18;
+// a time; a buffer of 64 KiB keeps that cost well below the processing's. Larger reads cost
+// more, not less: the kernel's copy of 128 KiB or more into the buffer took twice as long per
+// byte as that of 64 KiB (a 77 MB file read while rendering).
+constexpr int kReadBuffer = 1 << 16;
 // The longest single read between two stop checks. JUCE reads a metadata chunk in one call,
 // and a chunk may be as large as the file.
 constexpr int kReadChunk = 1 << 20;
