@@ -25,6 +25,12 @@ add_executable(tev-render tools/render/main.cpp)
 target_link_libraries(tev-render PRIVATE tev_render_core)
 target_compile_definitions(tev-render PRIVATE TEV_PRODUCT_ID=${TEV_PRODUCT_ID} TEV_VERSION="${PROJECT_VERSION}")
 target_compile_options(tev-render PRIVATE -Wall -Wextra)
+if(TEV_LEAN_BUILD)
+    # Every render starts a process: with the C++ runtime linked in, the dynamic loader has one
+    # large library fewer to map and bind, which took 0.8 of the 3.7 ms a short render costs.
+    # Nothing else the renderer loads is C++.
+    target_link_options(tev-render PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 
 # docs/presets.md is generated from the preset tables; the render tests hold the committed page
 # to what this target writes.
