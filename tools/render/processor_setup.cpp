@@ -48,9 +48,10 @@ void setUpProcessor (tev::Processor& processor, const Options& options, double s
 {
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
-    // Prepared once before the settings, so that an imported impulse response is converted for
-    // this rate...
-    processor.prepareToPlay (sampleRate, options.blockSize);
+    // Prepared once before the settings when a preset file or an impulse response comes, so
+    // that the response (a cabinet preset carries one) is converted for this rate...
+    if (options.preset || options.impulse)
+        processor.prepareToPlay (sampleRate, options.blockSize);
 
     if (options.preset)
         applyPreset (processor, *options.preset);
