@@ -60,22 +60,16 @@ FrameBits bitsOf (FrameLanes lanes)
     return reinterpret_cast<FrameBits> (lanes);
 }
 
-// `a` where `mask` is set, else `b`.
-FrameLanes pick (FrameBits mask, FrameLanes a, FrameLanes b)
-{
-    return reinterpret_cast<FrameLanes> ((bitsOf (a) & mask) | (bitsOf (b) & ~mask));
-}
-
 FrameLanes absolute (FrameLanes lanes)
 {
     return reinterpret_cast<FrameLanes> (bitsOf (lanes) & 0x7fffffff);
 }
 
-// The larger of two magnitudes as std::max takes it, (a < b ? b : a): a NaN first operand wins,
-// a NaN second one loses.
+// The larger of two magnitudes as std::max takes it, lane by lane: a NaN first operand wins, a
+// NaN second one loses (one maxps).
 FrameLanes larger (FrameLanes a, FrameLanes b)
 {
-    return pick (a < b, b, a);
+    return a < b ? b : a;
 }
 
 // The frames of a run after the engine while the crossfade rests on its weight: the engine's
@@ -549,14 +543,13 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
     };
     // The scope's share of `count` left output frames (zeros where `outLeft` is null): frame j
     // is the scope's when the frame count after it is a multiple of 8.
+    // The count of values written moves on once, after them.
     const auto feedScope = [&] (int count, const float* outLeft)
     {
-        for (int j = (int) (7u - (scopeCounter & 7u)); j < count; j += 8)
-        {
-            const uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+        uint32_t slot = scopeWrite.load (std::memory_order_relaxed);
+        for (int j = (int) (7u - (scopeCounter & 7u)); j < count; j += 8, ++slot)
             scopeRing[slot & (kScopeSize - 1)].store (outLeft != nullptr ? outLeft[j] : 0.0f, std::memory_order_relaxed);
-            scopeWrite.store (slot + 1, std::memory_order_relaxed);
-        }
+        scopeWrite.store (slot, std::memory_order_relaxed);
         scopeCounter += (uint32_t) count;
     };
     // finishRun for a run whose crossfade rests on its weight, with the engine output still to
