@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -259,4 +261,121 @@ TEST (BlockLoopRuns, RunsOfAtMost128FramesWithRowsOnlyWhileParametersMove)
     // Rows while the glide moves; some 7500 frames on, where the steps would round away and the
     // values take their targets, one row again.
     EXPECT_EQ (runEngine->strides, (std::vector<int> { 0, tev::kMaxParameters, 0 }));
+}
+
+namespace
+{
+// A run-path engine whose output goes bad at frames of its own count (which prepare leaves
+// alone, so that a recovery after the run and one after the frame give the same floats): NaN,
+// infinities and values past the engine-output limit on either side or both, the limit itself,
+// -0 and large finite values, at places inside the four-frame groups and in the run's tail.
+class FaultyRunEngine final : public tevtest::QuietEngine
+{
+public:
+    explicit FaultyRunEngine (int latencyToReport) : latency (latencyToReport) {}
+
+    int prepares = 0;
+
+    void prepare (double) override { ++prepares; }
+    int latencySamples() override { return latency; }
+    void processFrame (float& l, float& r, const float* p) override
+    {
+        const long n = frame++;
+        l = l * p[0] + r * 0.25f;
+        r = r * p[1] - 0.125f * l;
+        switch (n % 389)
+        {
+            case 5: l = std::numeric_limits<float>::quiet_NaN(); break;
+            case 31: l = -2.0e6f; r = std::numeric_limits<float>::quiet_NaN(); break;
+            case 44: l = 1.0e6f; r = -1.0e6f; break;
+            case 57: l = -0.0f; break;
+            case 70: r = 9.0e5f; break;
+            case 200: r = std::numeric_limits<float>::infinity(); break;
+            case 301: r = 3.0e6f; break;
+            default: break;
+        }
+    }
+    bool processRun (float* left, float* right, int frames, const float* p, int stride) override
+    {
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], p + j * stride);
+        return true;
+    }
+
+private:
+    const int latency;
+    long frame = 0;
+};
+} // namespace
+
+// The run path's mixing over whole runs against the frame-by-frame loop with an engine whose
+// output needs the guards: every latency (none, shorter and longer than a run), mono and
+// stereo, an equaliser's spectrum queue, the crossfade settled at either end and moving, with
+// odd block sizes; the same floats, peaks, scope, spectrum and recoveries.
+TEST (BlockLoopRuns, GuardedMixOverRunsMatchesFrameByFrame)
+{
+    for (int latency : { 0, 3, 300 })
+        for (int channels : { 1, 2 })
+            for (int productId : { 32, 12 })
+                for (bool bypassedAtStart : { false, true })
+                {
+                    SCOPED_TRACE ("latency " + std::to_string (latency) + ", " + std::to_string (channels) + " channels, id "
+                                  + std::to_string (productId) + (bypassedAtStart ? ", bypassed at the start" : ""));
+                    auto ownedByFrame = std::make_unique<FaultyRunEngine> (latency);
+                    auto ownedByRun = std::make_unique<FaultyRunEngine> (latency);
+                    FaultyRunEngine* frameEngine = ownedByFrame.get();
+                    FaultyRunEngine* runEngine = ownedByRun.get();
+                    Processor byFrame (productId, std::move (ownedByFrame)), byRun (productId, std::move (ownedByRun));
+                    byFrame.framesOnly = true;
+                    for (Processor* p : { &byFrame, &byRun })
+                    {
+                        p->parameterState.getRawParameterValue ("bypass")->store (bypassedAtStart ? 1.0f : 0.0f);
+                        p->prepareToPlay (44100.0, 1000);
+                    }
+                    timetest::TestNoise noise (11u);
+                    const int blocks[] = { 517, 1000, 3, 128, 1, 129, 1000, 64 };
+                    long start = 0;
+                    for (int block = 0; block < 96; ++block)
+                    {
+                        // Bypass on for blocks 20 to 59, host bypass for 26 and 27: a fade of some
+                        // 58000 frames down to the dry signal, which a processor bypassed when it was
+                        // prepared has from the start (up to block 59). From block 60 the fade back,
+                        // from about block 83 on the engine's output alone again.
+                        const float bypass = (block >= 20 || bypassedAtStart) && block < 60 ? 1.0f : 0.0f;
+                        for (Processor* p : { &byFrame, &byRun })
+                            p->parameterState.getRawParameterValue ("bypass")->store (bypass);
+                        const int length = blocks[block % 8];
+                        juce::AudioBuffer<float> a (channels, length), b (channels, length);
+                        for (int i = 0; i < length; ++i)
+                            for (int c = 0; c < channels; ++c)
+                                a.setSample (c, i, (start + i) % 1501 == 7 ? std::numeric_limits<float>::infinity() : noise.next());
+                        start += length;
+                        b.makeCopyOf (a);
+                        const auto process = [block] (Processor& p, juce::AudioBuffer<float>& buffer)
+                        {
+                            juce::MidiBuffer midi;
+                            if (block == 26 || block == 27)
+                                p.processBlockBypassed (buffer, midi);
+                            else
+                                p.processBlock (buffer, midi);
+                        };
+                        process (byFrame, a);
+                        process (byRun, b);
+                        for (int c = 0; c < channels; ++c)
+                            ASSERT_EQ (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), (size_t) length * sizeof (float)), 0)
+                                << "block " << block << ", channel " << c;
+                        ASSERT_EQ (std::bit_cast<uint32_t> (byFrame.inputPeak.load()), std::bit_cast<uint32_t> (byRun.inputPeak.load()))
+                            << "block " << block;
+                        ASSERT_EQ (std::bit_cast<uint32_t> (byFrame.outputPeak.load()), std::bit_cast<uint32_t> (byRun.outputPeak.load()))
+                            << "block " << block;
+                        ASSERT_EQ (frameEngine->prepares, runEngine->prepares) << "block " << block;
+                    }
+                    EXPECT_GT (runEngine->prepares, 30);  // a recovery in most blocks
+                    EXPECT_EQ (byFrame.copyScope(), byRun.copyScope());
+                    EXPECT_EQ (byFrame.scopeWrite.load(), byRun.scopeWrite.load());
+                    EXPECT_EQ (byFrame.spectrumFeed.spectrumWrite.load(), byRun.spectrumFeed.spectrumWrite.load());
+                    EXPECT_EQ (std::memcmp (byFrame.spectrumFeed.spectrumFifo.data(), byRun.spectrumFeed.spectrumFifo.data(),
+                                            sizeof byFrame.spectrumFeed.spectrumFifo),
+                               0);
+                }
 }
