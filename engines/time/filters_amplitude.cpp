@@ -3,6 +3,7 @@
 // None of them passes the width stage.
 
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 #include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
@@ -42,13 +43,12 @@ constexpr float kPhaserHeadroom = 32.0f;
 }
 } // namespace
 
-void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::phaserFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float depth = p[2], feedback = p[3], centre = p[4], spread = p[5];
     const double fs = rate;
     advancePhase (phaseA, p[1], fs);
     const int n = static_cast<int> (std::round (p[0]));
-    const bool changed = parametersChanged();
     if (changed) [[unlikely]]
         derived.release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
 
@@ -116,7 +116,7 @@ void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wet
 // Model 45: gain 1 - depth (w + 1) / 2, where w is a sine squared off towards shape 1 by its
 // third and fifth harmonics (divided by 1 + shape (1/3 + 1/5), so it never leaves [-1, 1]). The right channel is offset by
 // "phase" degrees, or by half a cycle in pan mode.
-void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::tremoloFrame (const float* p, bool, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const double shape = p[1];
     const float depth = p[2];
@@ -135,10 +135,10 @@ void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& we
 
 // Model 46: the low part of the side signal (below "frequency") is removed by "bassmono", the
 // rest scaled by "width"; then the output gain and the balance.
-void TimeEngine::midSideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::midSideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float width = p[0], bassMono = p[1];
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         derived.coefficient = onePoleCoefficient (p[2], rate);
         derived.level = decibelGain (p[4]);
@@ -159,10 +159,10 @@ void TimeEngine::midSideFrame (const float* p, float dryL, float dryR, float& we
 // delayed to the transformer's centre (64 frames) is the in-phase part. Rotating the pair by an
 // oscillator at the shift frequency moves the spectrum (the upper sideband); the in-phase part
 // times the cosine alone is the ring modulation. The mix takes the delayed dry.
-void TimeEngine::sidebandFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::sidebandFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
 {
     const float ring = p[2];
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
         derived.level = decibelGain (p[4]);
 
     const int i = hilbertIndex;
@@ -209,5 +209,18 @@ void TimeEngine::sidebandFrame (const float* p, float& dryL, float& dryR, float&
     wetL = wet[0];
     wetR = wet[1];
     hilbertIndex = i + 1 == kHilbertTaps ? 0 : i + 1;
+}
+
+// Runs at one set of values.
+void TimeEngine::filtersAmplitudeRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 43: framesHeld<&TimeEngine::phaserFrame> (left, right, count); break;
+        case 45: framesHeld<&TimeEngine::tremoloFrame> (left, right, count); break;
+        case 46: framesHeld<&TimeEngine::midSideFrame> (left, right, count); break;
+        case 48: framesHeld<&TimeEngine::sidebandFrame> (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite

@@ -5,6 +5,7 @@
 
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 #include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
@@ -13,7 +14,7 @@ namespace tevsuite
 // all scaled by the size. The network output is the Householder matrix (identity minus 2/N
 // times all ones) applied to the damped reads; 34 adds six early taps from the dry lines, and
 // 40 feeds a pitch shifter from the network and blends it back into the feedback.
-void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::networkFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const ReverbControls rc = reverbControls (id, p);
     float xL, xR;
@@ -23,7 +24,7 @@ void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& we
     const bool room = id == 34;
     const int count = room ? 4 : 8;
 
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         if (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))
         {
@@ -128,7 +129,7 @@ void TimeEngine::networkFrame (const float* p, float dryL, float dryR, float& we
 // Model 33: three waveguide loops of 31, 44 and 57 ms at tension 0.5, each fed with the
 // undelayed mono sum through a driven soft clipper and dispersed by four all-passes. The
 // loops do not couple; the output matrix on their unfiltered reads makes the stereo image.
-void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::waveguideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const ReverbControls rc = reverbControls (33, p);
     float xL, xR;
@@ -138,7 +139,7 @@ void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& 
     const float dispersion = p[3];
     const float drive = p[4];
 
-    if (parametersChanged() && (derived.loopSize.changed (p[0]) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
+    if (changed && (derived.loopSize.changed (p[0]) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
     {
         const double stretch = 1.35 - 0.7 * p[0];
         for (int k = 0; k < 3; ++k)
@@ -185,14 +186,14 @@ void TimeEngine::waveguideFrame (const float* p, float dryL, float dryR, float& 
 // Model 35: eight combs of 41 + 7.91 k ms times the size, each swung by its own phase of the
 // front-end LFO (up to +-0.7 ms), damped in the loop; the summed unfiltered reads of each side
 // pass two all-pass diffusers.
-void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const ReverbControls rc = reverbControls (35, p);
     float xL, xR;
     const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
 
     const double fs = rate;
-    if (parametersChanged() && (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
+    if (changed && (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
     {
         for (int k = 0; k < 8; ++k)
         {
@@ -241,5 +242,17 @@ void TimeEngine::combBankFrame (const float* p, float dryL, float dryR, float& w
     wetL = allPassClamped (lines[13], derived.fixedDelay[1], 0.55f, allPassClamped (lines[12], derived.fixedDelay[0], 0.65f, acc[0]));
     wetR = allPassClamped (lines[15], derived.fixedDelay[3], 0.55f, allPassClamped (lines[14], derived.fixedDelay[2], 0.65f, acc[1]));
     widthStage (wetL, wetR, rc.width);
+}
+
+// Runs at one set of values.
+void TimeEngine::reverbRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 31: case 34: case 40: framesHeld<&TimeEngine::networkFrame> (left, right, count); break;
+        case 33: framesHeld<&TimeEngine::waveguideFrame> (left, right, count); break;
+        case 35: framesHeld<&TimeEngine::combBankFrame> (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite
