@@ -6,6 +6,9 @@
 #include "engines/time/time_runs.h"
 #include "engines/dsp/frame_runs.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tevsuite
 {
 // Model 43: a chain of 2 to 12 first-order all-passes per channel whose corner sweeps +-3
@@ -159,56 +162,109 @@ inline void TimeEngine::midSideFrame (const float* p, bool changed, float dryL, 
 // delayed to the transformer's centre (64 frames) is the in-phase part. Rotating the pair by an
 // oscillator at the shift frequency moves the spectrum (the upper sideband); the in-phase part
 // times the cosine alone is the ring modulation. The mix takes the delayed dry.
-inline void TimeEngine::sidebandFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+//
+// Frames go in chunks: the chunk's inputs after the 128 frames before them in one contiguous
+// stretch, the transformer's sums of two frames of both channels in one vector (each lane adds
+// its taps in increasing order, as the frame alone would), then the oscillators frame by frame.
+void TimeEngine::sidebandRun (float* left, float* right, int count) noexcept
 {
-    const float ring = p[2];
-    if (changed) [[unlikely]]
+    constexpr int kChunk = 64;
+    constexpr int kPast = kHilbertTaps - 1;
+    constexpr int kCentre = (kHilbertTaps - 1) / 2;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    if (parametersChanged()) [[unlikely]]
         derived.level = decibelGain (p[4]);
-
-    const int i = hilbertIndex;
-    float* history = hilbertHistory.data();
-    // Each frame goes in twice, so the taps i + 2 ... i + 128 and the centre i + 65 need no wrap.
-    history[2 * i] = dryL;
-    history[2 * i + 1] = dryR;
-    history[2 * (i + kHilbertTaps)] = dryL;
-    history[2 * (i + kHilbertTaps) + 1] = dryR;
-
-    // Only the odd taps are non-zero; summed in increasing tap order for each channel.
-    float imL = 0.0f;
-    float imR = 0.0f;
-    for (int j = 1; j < kHilbertTaps - 1; j += 2)
-    {
-        const float c = hilbert[static_cast<std::size_t> (j)];
-        const float* h = history + 2 * (i + kHilbertTaps - j);
-        imL += c * h[0];
-        imR += c * h[1];
-    }
-    const float reL = history[2 * (i + 65)];
-    const float reR = history[2 * (i + 65) + 1];
-
+    const float level = derived.level;
+    const float ring = p[2];
     const float shift = p[0] + p[1];
     const float frequency[2] = { shift, p[3] + shift };
-    const float re[2] = { reL, reR };
-    const float im[2] = { imL, imR };
-    float wet[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        double& v = voicePhase[static_cast<std::size_t> (c)];
-        advancePhase (v, frequency[c], rate);
-        double sine, cosine;
-        sinCosCycle (v, sine, cosine);
-        const float cs = static_cast<float> (cosine);
-        const float sn = static_cast<float> (sine);
-        const float ssb = re[c] * cs - im[c] * sn;
-        const float rm = re[c] * cs;
-        wet[c] = (ssb * (1.0f - ring) + rm * ring) * derived.level;
-    }
+    const double fs = rate;
+    const double step0 = frequency[0] / fs;
+    const double step1 = frequency[1] / fs;
+    double v0 = voicePhase[0];
+    double v1 = voicePhase[1];
+    float taps[kHilbertTaps];
+    std::copy (hilbert.begin(), hilbert.end(), taps);
 
-    dryL = reL;
-    dryR = reR;
-    wetL = wet[0];
-    wetR = wet[1];
-    hilbertIndex = i + 1 == kHilbertTaps ? 0 : i + 1;
+    for (int start = 0; start < count; start += kChunk)
+    {
+        const int m = std::min (kChunk, count - start);
+        // Frames 128 to 1 before the chunk, the chunk, and room for the last group of 8.
+        alignas (16) float x[2 * (kPast + kChunk + 8)];
+        int32_t i = hilbertIndex;
+        std::copy_n (hilbertHistory.data() + 2 * (i + 1), 2 * kPast, x);
+        float* chunk = x + 2 * kPast;
+        for (int f = 0; f < m; ++f)
+        {
+            const float l = left[start + f];
+            const float r = right[start + f];
+            const float dryL = std::isfinite (l) ? l : 0.0f;
+            const float dryR = std::isfinite (r) ? r : 0.0f;
+            chunk[2 * f] = dryL;
+            chunk[2 * f + 1] = dryR;
+            // Each frame goes in twice, so the 129 most recent frames lie in one stretch.
+            float* history = hilbertHistory.data();
+            history[2 * i] = dryL;
+            history[2 * i + 1] = dryR;
+            history[2 * (i + kHilbertTaps)] = dryL;
+            history[2 * (i + kHilbertTaps) + 1] = dryR;
+            i = i + 1 == kHilbertTaps ? 0 : i + 1;
+        }
+        hilbertIndex = i;
+        std::fill (chunk + 2 * m, chunk + 2 * (kChunk + 8), 0.0f);
+
+        // Only the odd taps are non-zero; eight frames at a time, tap j reading j frames back.
+        alignas (16) float im[2 * (kChunk + 8)];
+        for (int f0 = 0; f0 < m; f0 += 8)
+        {
+            Float4 a0 = splat (0.0f), a1 = a0, a2 = a0, a3 = a0;
+            for (int j = 1; j < kHilbertTaps - 1; j += 2)
+            {
+                const Float4 c = splat (taps[j]);
+                const float* h = chunk + 2 * (f0 - j);
+                Float4 h0, h1, h2, h3;
+                std::memcpy (&h0, h, sizeof h0);
+                std::memcpy (&h1, h + 4, sizeof h1);
+                std::memcpy (&h2, h + 8, sizeof h2);
+                std::memcpy (&h3, h + 12, sizeof h3);
+                a0 = a0 + c * h0;
+                a1 = a1 + c * h1;
+                a2 = a2 + c * h2;
+                a3 = a3 + c * h3;
+            }
+            std::memcpy (im + 2 * f0, &a0, sizeof a0);
+            std::memcpy (im + 2 * f0 + 4, &a1, sizeof a1);
+            std::memcpy (im + 2 * f0 + 8, &a2, sizeof a2);
+            std::memcpy (im + 2 * f0 + 12, &a3, sizeof a3);
+        }
+
+        for (int f = 0; f < m; ++f)
+        {
+            const float re[2] = { chunk[2 * (f - kCentre)], chunk[2 * (f - kCentre) + 1] };
+            v0 += step0;
+            v0 -= floorOf (v0);
+            v1 += step1;
+            v1 -= floorOf (v1);
+            Double2 sine, cosine;
+            sinCosCyclePair (Double2 { v0, v1 }, sine, cosine);
+            float out[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                const float cs = static_cast<float> (cosine[c]);
+                const float sn = static_cast<float> (sine[c]);
+                const float ssb = re[c] * cs - im[2 * f + c] * sn;
+                const float rm = re[c] * cs;
+                const float wet = (ssb * (1.0f - ring) + rm * ring) * level;
+                out[c] = re[c] + (wet - re[c]) * mix;
+            }
+            left[start + f] = out[0];
+            right[start + f] = out[1];
+        }
+    }
+    voicePhase[0] = v0;
+    voicePhase[1] = v1;
 }
 
 // Runs at one set of values.
@@ -219,7 +275,7 @@ void TimeEngine::filtersAmplitudeRun (float* left, float* right, int count) noex
         case 43: framesHeld<&TimeEngine::phaserFrame> (left, right, count); break;
         case 45: framesHeld<&TimeEngine::tremoloFrame> (left, right, count); break;
         case 46: framesHeld<&TimeEngine::midSideFrame> (left, right, count); break;
-        case 48: framesHeld<&TimeEngine::sidebandFrame> (left, right, count); break;
+        case 48: sidebandRun (left, right, count); break;
         default: break;
     }
 }

@@ -201,11 +201,11 @@ private:
     void doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
-    // replaces the dry pair by its delayed copy.
+    // replaces the dry pair by its delayed copy and works a run at one set of values itself.
     void phaserFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void tremoloFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void midSideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void sidebandFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
+    void sidebandRun (float* left, float* right, int count) noexcept;
 
     // Frames of every model but the plate at the sanitised values in params, mix included: the
     // model group's frame function over the frames in one loop (time_runs.h), by group file.
