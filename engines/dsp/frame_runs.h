@@ -30,6 +30,25 @@ inline void allPassRun (DelayLine& line, double clampedDelay, Coefficients g, co
     });
 }
 
+// allPassRun() over `count` frames whatever the delay: in stretches shorter than the clamped
+// delay, one after the other, so that each stretch's reads see the ones before it written.
+template <typename Coefficients>
+inline void allPassRunInStretches (DelayLine& line, double clampedDelay, Coefficients g, const float* x, float* y, int count) noexcept
+{
+    const int stretch = std::max (1, static_cast<int> (clampedDelay) - 1);
+    for (int start = 0; start < count; start += stretch)
+    {
+        const int length = std::min (stretch, count - start);
+        struct
+        {
+            Coefficients all;
+            int first;
+            float operator[] (int j) const noexcept { return all[first + j]; }
+        } const shifted { g, start };
+        allPassRun (line, clampedDelay, shifted, x + start, y + start, length);
+    }
+}
+
 // Two-lane forms of fast_math evaluations, for coefficients a run derives frame by frame (two
 // per frame, or those of two frames side by side): each lane gets the scalar function's
 // operations in its order, so the same doubles.

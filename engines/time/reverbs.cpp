@@ -126,6 +126,25 @@ inline void TimeEngine::networkFrame (const float* p, bool changed, float dryL, 
     widthStage (wetL, wetR, rc.width);
 }
 
+// Model 33's loop delays (clamped), decay gains and dispersion delays, for the tension and decay.
+inline void TimeEngine::waveguideLoops (float tension, float decay) noexcept
+{
+    if (! (derived.loopSize.changed (tension) | derived.loopDecay.changed (decay))) [[likely]]
+        return;
+    const double fs = rate;
+    const double stretch = 1.35 - 0.7 * tension;
+    for (int k = 0; k < 3; ++k)
+    {
+        const double length = (13 * k + 31) * stretch * 0.001 * fs;
+        derived.length[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (length);
+        derived.gain[static_cast<std::size_t> (k)] = decayGain (length, decay, fs);
+        // Dispersion: sections 0.35 ms apart by steps of 0.17, 0.30 and 0.43 ms.
+        const double step = 0.13 * k + 0.17;
+        for (int j = 0; j < 4; ++j)
+            derived.fixedDelay[static_cast<std::size_t> (4 * k + j)] = lines[static_cast<std::size_t> (12 + 4 * k + j)].clampDelay ((0.35 + j * step) * 0.001 * fs);
+    }
+}
+
 // Model 33: three waveguide loops of 31, 44 and 57 ms at tension 0.5, each fed with the
 // undelayed mono sum through a driven soft clipper and dispersed by four all-passes. The
 // loops do not couple; the output matrix on their unfiltered reads makes the stereo image.
@@ -135,24 +154,11 @@ inline void TimeEngine::waveguideFrame (const float* p, bool changed, float dryL
     float xL, xR;
     const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
 
-    const double fs = rate;
     const float dispersion = p[3];
     const float drive = p[4];
 
-    if (changed && (derived.loopSize.changed (p[0]) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
-    {
-        const double stretch = 1.35 - 0.7 * p[0];
-        for (int k = 0; k < 3; ++k)
-        {
-            const double length = (13 * k + 31) * stretch * 0.001 * fs;
-            derived.length[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (length);
-            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
-            // Dispersion: sections 0.35 ms apart by steps of 0.17, 0.30 and 0.43 ms.
-            const double step = 0.13 * k + 0.17;
-            for (int j = 0; j < 4; ++j)
-                derived.fixedDelay[static_cast<std::size_t> (4 * k + j)] = lines[static_cast<std::size_t> (12 + 4 * k + j)].clampDelay ((0.35 + j * step) * 0.001 * fs);
-        }
-    }
+    if (changed) [[unlikely]]
+        waveguideLoops (p[0], rc.decay);
 
     // The three loops share nothing, so they run side by side, section by section; each one's
     // own reads and writes keep their order.
@@ -244,13 +250,118 @@ inline void TimeEngine::combBankFrame (const float* p, bool changed, float dryL,
     widthStage (wetL, wetR, rc.width);
 }
 
+// Model 33 over a run at one set of values, stage by stage in the frame's order, in stretches
+// shorter than the loops (so that no loop read sees what the stretch itself wrote): each stage
+// over the stretch (a dispersion section in stretches of its own, shorter than its delay), only
+// the loops' one-poles and the LFO phase frame by frame, the three loops side by side. Loops
+// too short for stretches of 4 go frame by frame.
+void TimeEngine::waveguideRun (float* left, float* right, int count) noexcept
+{
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const ReverbControls rc = reverbControls (33, p);
+    if (parametersChanged()) [[unlikely]]
+        waveguideLoops (p[0], rc.decay);
+    const double shortest = std::min ({ derived.length[0], derived.length[1], derived.length[2] });
+    const int limit = std::min (kStretch, static_cast<int> (shortest) - 1);
+    if (limit < 4 || count < 4)
+    {
+        framesHeld<&TimeEngine::waveguideFrame> (left, right, count);
+        return;
+    }
+
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const float c = dampingFor (rc.damping);
+    const float dispersion = p[3];
+    const float drive = p[4];
+    const HeldCoefficient g { dispersion };
+    const double phaseStep = reverbPhaseStep;
+    double phase = phaseA;
+    float state[3] = { filters[0], filters[1], filters[2] };
+    const float gain[3] = { derived.gain[0], derived.gain[1], derived.gain[2] };
+    for (int start = 0; start < count; start += limit)
+    {
+        const int m = std::min (limit, count - start);
+        float dryL[kStretch], dryR[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        // Front end: the dry lines and the LFO phase.
+        lines[0].writeRun (dryL, m);
+        lines[1].writeRun (dryR, m);
+        for (int j = 0; j < m; ++j)
+        {
+            phase += phaseStep;
+            phase -= floorOf (phase);
+        }
+
+        // Loop reads, one-poles and the driven sums.
+        alignas (16) float r[3][kStretch], driven[3][kStretch + 1];
+        for (int k = 0; k < 3; ++k)
+        {
+            DelayLine& loop = lines[static_cast<std::size_t> (4 + k)];
+            loop.readRun (loop.writeIndex(), derived.length[static_cast<std::size_t> (k)], m, r[k]);
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            const float feed = (dryL[j] + dryR[j]) * 0.3f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const float f = onePole (state[k], r[k][j], c);
+                driven[k][j] = (feed + f * gain[k]) * drive;
+            }
+        }
+
+        // softClip (v, drive) of every loop and frame, two at a time.
+        float v[3][kStretch], w[3][kStretch];
+        for (int k = 0; k < 3; ++k)
+        {
+            driven[k][m] = 0.0f;
+            for (int j = 0; j < m; j += 2)
+            {
+                const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> (driven[k][j]), static_cast<double> (driven[k][j + 1]) });
+                v[k][j] = static_cast<float> (clipped[0]) / drive;
+                if (j + 1 < m)
+                    v[k][j + 1] = static_cast<float> (clipped[1]) / drive;
+            }
+        }
+
+        // Dispersion, section by section, then the loops' writes.
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 3; ++k)
+            {
+                const std::size_t section = static_cast<std::size_t> (4 * k + j);
+                float* in = j % 2 == 0 ? v[k] : w[k];
+                float* out = j % 2 == 0 ? w[k] : v[k];
+                allPassRunInStretches (lines[12 + section], derived.fixedDelay[section], g, in, out, m);
+            }
+        for (int k = 0; k < 3; ++k)
+            lines[static_cast<std::size_t> (4 + k)].writeRun (v[k], m);
+
+        for (int j = 0; j < m; ++j)
+        {
+            float wetL = 0.5f * r[0][j] - 0.25f * r[1][j] + 0.5f * r[2][j];
+            float wetR = -0.25f * r[0][j] + 0.5f * r[1][j] + 0.5f * r[2][j];
+            widthStage (wetL, wetR, rc.width);
+            left[start + j] = dryL[j] + (wetL - dryL[j]) * mix;
+            right[start + j] = dryR[j] + (wetR - dryR[j]) * mix;
+        }
+    }
+    phaseA = phase;
+    for (int k = 0; k < 3; ++k)
+        filters[static_cast<std::size_t> (k)] = state[k];
+}
+
 // Runs at one set of values.
 void TimeEngine::reverbRun (float* left, float* right, int count) noexcept
 {
     switch (id)
     {
         case 31: case 34: case 40: framesHeld<&TimeEngine::networkFrame> (left, right, count); break;
-        case 33: framesHeld<&TimeEngine::waveguideFrame> (left, right, count); break;
+        case 33: waveguideRun (left, right, count); break;
         case 35: framesHeld<&TimeEngine::combBankFrame> (left, right, count); break;
         default: break;
     }

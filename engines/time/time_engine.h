@@ -185,6 +185,8 @@ private:
     // the comb bank of 35.
     void networkFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void waveguideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void waveguideLoops (float tension, float decay) noexcept;
+    void waveguideRun (float* left, float* right, int count) noexcept;
     void combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Echoes (echoes.cpp), each after the echo front end.
