@@ -96,27 +96,34 @@ inline Double2 exponentialPair (Double2 x) noexcept
     const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
 }
-// read() of two lines at once, delay lane k on line k: the clamp and the location of each
-// lane with read()'s arithmetic, then the two interpolations.
-inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+// read() of two lines at once, delay lane k on line k, as it would be with line k's write
+// index at lane k of writeAt (each in [0, size)): the clamp and the location of each lane with
+// read()'s arithmetic, then the two interpolations.
+inline void readPairFrom (const DelayLine& a, const DelayLine& b, Double2 writeAt, Double2 delay, float& outA, float& outB) noexcept
 {
     const Double2 raised = select (1.0 < delay, delay, splatPair (1.0));
     const Double2 longest { static_cast<double> (a.size() - 2), static_cast<double> (b.size() - 2) };
     const Double2 d = select (raised < longest, raised, longest);
     const Double2 lengths { static_cast<double> (a.size()), static_cast<double> (b.size()) };
-    Double2 pos = Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) } - d;
+    Double2 pos = writeAt - d;
     pos = select (pos < 0.0, pos + lengths, pos);
     const Int64x2 beyond = pos >= lengths;
     if ((beyond[0] | beyond[1]) != 0) [[unlikely]]
     {
-        outA = a.readClamped (d[0]);
-        outB = b.readClamped (d[1]);
+        outA = a.readAt (a.locateFrom (static_cast<int32_t> (writeAt[0]), d[0]));
+        outB = b.readAt (b.locateFrom (static_cast<int32_t> (writeAt[1]), d[1]));
         return;
     }
     const Int64x2 index = __builtin_convertvector (pos, Int64x2);
     const Double2 weight = pos - __builtin_convertvector (index, Double2);
     outA = a.readAt ({ static_cast<int32_t> (index[0]), static_cast<float> (weight[0]) });
     outB = b.readAt ({ static_cast<int32_t> (index[1]), static_cast<float> (weight[1]) });
+}
+
+// read() of two lines at once, delay lane k on line k, at their write indices.
+inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+{
+    readPairFrom (a, b, Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) }, delay, outA, outB);
 }
 
 // hyperbolicTangent of each lane: both the series and the exponential form, one selected.

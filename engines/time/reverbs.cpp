@@ -189,15 +189,10 @@ inline void TimeEngine::waveguideFrame (const float* p, bool changed, float dryL
     widthStage (wetL, wetR, rc.width);
 }
 
-// Model 35: eight combs of 41 + 7.91 k ms times the size, each swung by its own phase of the
-// front-end LFO (up to +-0.7 ms), damped in the loop; the summed unfiltered reads of each side
-// pass two all-pass diffusers.
-inline void TimeEngine::combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
+// Model 35's comb delays and decay gains (when the size or decay changed), and once after a
+// prepare the LFO offsets and the diffusers' delays.
+inline void TimeEngine::combBankLoops (bool changed, const ReverbControls& rc) noexcept
 {
-    const ReverbControls rc = reverbControls (35, p);
-    float xL, xR;
-    const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
-
     const double fs = rate;
     if (changed && (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))) [[unlikely]]
     {
@@ -219,6 +214,19 @@ inline void TimeEngine::combBankFrame (const float* p, bool changed, float dryL,
         derived.fixedDelay[3] = lines[15].clampDelay (0.0053 * fs);
         derived.offsetsReady = true;
     }
+}
+
+// Model 35: eight combs of 41 + 7.91 k ms times the size, each swung by its own phase of the
+// front-end LFO (up to +-0.7 ms), damped in the loop; the summed unfiltered reads of each side
+// pass two all-pass diffusers.
+inline void TimeEngine::combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
+{
+    const ReverbControls rc = reverbControls (35, p);
+    float xL, xR;
+    const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
+
+    const double fs = rate;
+    combBankLoops (changed, rc);
 
     // sin (2 pi (0.137 k + phase)) by the angle sum from one evaluation at the phase.
     double sine, cosine;
@@ -355,6 +363,117 @@ void TimeEngine::waveguideRun (float* left, float* right, int count) noexcept
         filters[static_cast<std::size_t> (k)] = state[k];
 }
 
+// Model 35 over a run at one set of values, stage by stage in the frame's order, in stretches
+// shorter than the combs at their shortest swing (so that no comb read sees what the stretch
+// itself wrote): the front end, the LFO's sines two frames at a time, the combs' reads two
+// combs at a time, the eight one-poles side by side frame by frame, then the combs' writes
+// and the diffusers each over the stretch. Combs too short for stretches of 4 go frame by
+// frame.
+void TimeEngine::combBankRun (float* left, float* right, int count) noexcept
+{
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const ReverbControls rc = reverbControls (35, p);
+    combBankLoops (parametersChanged(), rc);
+    const double fs = rate;
+    const double depth = static_cast<double> (rc.modulation) * 0.7;
+    double shortest = derived.length[0];
+    for (std::size_t k = 1; k < 8; ++k)
+        shortest = std::min (shortest, derived.length[k]);
+    // The swing is at most depth ms, give or take the rounding of the angle sum.
+    shortest -= depth * 0.001 * fs + 1.0;
+    const int limit = static_cast<int> (std::min (static_cast<double> (kStretch), shortest - 1.0));
+    if (limit < 4 || count < 4)
+    {
+        framesHeld<&TimeEngine::combBankFrame> (left, right, count);
+        return;
+    }
+
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    float state[8];
+    float gain[8];
+    for (std::size_t k = 0; k < 8; ++k)
+    {
+        state[k] = filters[k];
+        gain[k] = derived.gain[k];
+    }
+    for (int start = 0; start < count; start += limit)
+    {
+        const int m = std::min (limit, count - start);
+        float dryL[kStretch], dryR[kStretch], xL[kStretch], xR[kStretch];
+        double phase[kStretch + 1];
+        for (int j = 0; j < m; ++j)
+        {
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        const float c = reverbFrontEndRun (rc, dryL, dryR, m, xL, xR, phase);
+        phase[m] = phase[m - 1];
+
+        // The combs' reads, each frame's delays from its own write index.
+        float reads[8][kStretch];
+        int32_t firstWrite[8];
+        for (std::size_t k = 0; k < 8; ++k)
+            firstWrite[k] = lines[4 + k].writeIndex();
+        for (int j = 0; j < m; j += 2)
+        {
+            // sin (2 pi (0.137 k + phase)) by the angle sum from one evaluation at the phase.
+            Double2 sine, cosine;
+            sinCosCyclePair (Double2 { phase[j], phase[j + 1] }, sine, cosine);
+            for (int h = 0; h < 2 && j + h < m; ++h)
+            {
+                const int frame = j + h;
+                for (std::size_t k = 0; k < 8; k += 2)
+                {
+                    const DelayLine& a = lines[4 + k];
+                    const DelayLine& b = lines[5 + k];
+                    const Double2 lfo = sine[h] * Double2 { derived.offsetCosine[k], derived.offsetCosine[k + 1] }
+                                        + cosine[h] * Double2 { derived.offsetSine[k], derived.offsetSine[k + 1] };
+                    const Double2 d = lfo * depth * 0.001 * fs + Double2 { derived.length[k], derived.length[k + 1] };
+                    int32_t atA = firstWrite[k] + frame, atB = firstWrite[k + 1] + frame;
+                    atA -= atA >= a.size() ? a.size() : 0;
+                    atB -= atB >= b.size() ? b.size() : 0;
+                    readPairFrom (a, b, Double2 { static_cast<double> (atA), static_cast<double> (atB) }, d, reads[k][frame], reads[k + 1][frame]);
+                }
+            }
+        }
+
+        // The one-poles, the combs' inputs and the sums of each side.
+        float feed[8][kStretch], accL[kStretch], accR[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            float acc[2] = { 0.0f, 0.0f };
+            const float x[2] = { xL[j], xR[j] };
+            for (int k = 0; k < 8; ++k)
+            {
+                const float r = reads[k][j];
+                const float f = onePole (state[k], r, c);
+                feed[k][j] = f * gain[k] + 0.22f * x[k % 2];
+                acc[k % 2] += 0.35f * r;
+            }
+            accL[j] = acc[0];
+            accR[j] = acc[1];
+        }
+        for (std::size_t k = 0; k < 8; ++k)
+            lines[4 + k].writeRun (feed[k], m);
+
+        float diffused[kStretch], wetL[kStretch], wetR[kStretch];
+        allPassRunInStretches (lines[12], derived.fixedDelay[0], HeldCoefficient { 0.65f }, accL, diffused, m);
+        allPassRunInStretches (lines[13], derived.fixedDelay[1], HeldCoefficient { 0.55f }, diffused, wetL, m);
+        allPassRunInStretches (lines[14], derived.fixedDelay[2], HeldCoefficient { 0.65f }, accR, diffused, m);
+        allPassRunInStretches (lines[15], derived.fixedDelay[3], HeldCoefficient { 0.55f }, diffused, wetR, m);
+        for (int j = 0; j < m; ++j)
+        {
+            widthStage (wetL[j], wetR[j], rc.width);
+            left[start + j] = dryL[j] + (wetL[j] - dryL[j]) * mix;
+            right[start + j] = dryR[j] + (wetR[j] - dryR[j]) * mix;
+        }
+    }
+    for (std::size_t k = 0; k < 8; ++k)
+        filters[k] = state[k];
+}
+
 // Runs at one set of values.
 void TimeEngine::reverbRun (float* left, float* right, int count) noexcept
 {
@@ -362,7 +481,7 @@ void TimeEngine::reverbRun (float* left, float* right, int count) noexcept
     {
         case 31: case 34: case 40: framesHeld<&TimeEngine::networkFrame> (left, right, count); break;
         case 33: waveguideRun (left, right, count); break;
-        case 35: framesHeld<&TimeEngine::combBankFrame> (left, right, count); break;
+        case 35: combBankRun (left, right, count); break;
         default: break;
     }
 }

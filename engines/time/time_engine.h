@@ -165,6 +165,9 @@ private:
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;
     float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
+    // reverbFrontEnd over `count` frames (fewer than the lines hold): frame j's predelayed input
+    // in xL[j], xR[j] and its phase A in phase[j].
+    float reverbFrontEndRun (const ReverbControls& rc, const float* dryL, const float* dryR, int count, float* xL, float* xR, double* phase) noexcept;
     double predelaySamples (float predelayMs) const noexcept;
     float dampingFor (float damping) noexcept;
 
@@ -188,6 +191,8 @@ private:
     void waveguideLoops (float tension, float decay) noexcept;
     void waveguideRun (float* left, float* right, int count) noexcept;
     void combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void combBankLoops (bool changed, const ReverbControls& rc) noexcept;
+    void combBankRun (float* left, float* right, int count) noexcept;
 
     // Echoes (echoes.cpp), each after the echo front end.
     void echoFrontEnd() noexcept;
