@@ -136,6 +136,18 @@ inline Double2 hyperbolicTangentPair (Double2 x) noexcept
     return withSignOf (m / (m + 2.0), x);
 }
 
+// All ones in the lanes of an odd quarter count, else zero (SSE2 has no 64-bit comparison).
+inline Int64x2 quarterMask (Int64x2 quarters) noexcept
+{
+    return Int64x2 { 0, 0 } - (quarters & 1);
+}
+
+// v negated (its sign bit flipped) in the lanes where bit 1 of the quarter count is set.
+inline Double2 negatedWhere (Int64x2 quarters, Double2 v) noexcept
+{
+    return reinterpret_cast<Double2> (reinterpret_cast<Int64x2> (v) ^ ((quarters & 2) << 62));
+}
+
 // sinCosCycle of each lane: both kernels from one reduction, rotated by the quarter turns with
 // selects in place of the switch.
 inline void sinCosCyclePair (Double2 x, Double2& sine, Double2& cosine) noexcept
@@ -147,13 +159,11 @@ inline void sinCosCyclePair (Double2 x, Double2& sine, Double2& cosine) noexcept
     const Double2 z = a * a;
     const Double2 s = sinKernel (a, z);
     const Double2 c = cosKernel (z);
-    const Int64x2 odd = (q & 1) != 0;
-    const Int64x2 negateSine = (q & 2) != 0;        // quarters 2 and 3 negate the sine's kernel
-    const Int64x2 negateCosine = ((q + 1) & 2) != 0; // quarters 1 and 2 negate the cosine's
+    const Int64x2 odd = quarterMask (q);
     const Double2 sineKernel = select (odd, c, s);
     const Double2 cosineKernel = select (odd, s, c);
-    sine = select (negateSine, -sineKernel, sineKernel);
-    cosine = select (negateCosine, -cosineKernel, cosineKernel);
+    sine = negatedWhere (q, sineKernel);             // quarters 2 and 3 negate the sine's kernel
+    cosine = negatedWhere (q + 1, cosineKernel);     // quarters 1 and 2 negate the cosine's
 }
 
 // sinCycle of each lane.
@@ -164,7 +174,7 @@ inline Double2 sinCyclePair (Double2 x) noexcept
     const Double2 whole = floorPair (quarters + 0.5, q);
     const Double2 a = (quarters - whole) * 1.5707963267948966192;
     const Double2 z = a * a;
-    const Double2 v = select ((q & 1) != 0, cosKernel (z), sinKernel (a, z));
-    return select ((q & 2) != 0, -v, v);
+    const Double2 v = select (quarterMask (q), cosKernel (z), sinKernel (a, z));
+    return negatedWhere (q, v);
 }
 } // namespace tevsuite

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tevsuite
 {
@@ -44,76 +45,113 @@ constexpr float kPhaserHeadroom = 32.0f;
     a[0] = static_cast<float> (coefficient[0]);
     a[1] = static_cast<float> (coefficient[1]);
 }
+
+// The chains of `Stages` all-passes over a run, both channels side by side in the lanes of
+// one vector (lane c with channel c's arithmetic, the other lanes idle): the states in
+// registers, the fed-back value bounded by the input envelope as each frame leaves it.
+// The coefficients of frame j + kPhaserLead are worked out (by `coefficients`) beside frame j's
+// chains, so that the two overlap.
+constexpr int kPhaserLead = 4;
+
+template <int Stages, typename Coefficients>
+inline void phaserChains (std::array<std::array<float, 12>, 2>& states, std::array<float, 2>& fedBack, std::array<float, 2>& envelope,
+                          float (*a)[2], Coefficients&& coefficients, const float* dryL, const float* dryR, int count, float feedback,
+                          float release, float mix, float* left, float* right) noexcept
+{
+    for (int j = 0; j < std::min (kPhaserLead, count); ++j)
+        coefficients (j);
+    Float4 s[Stages];
+    for (int k = 0; k < Stages; ++k)
+        s[k] = Float4 { states[0][static_cast<std::size_t> (k)], states[1][static_cast<std::size_t> (k)], 0.0f, 0.0f };
+    float back[2] = { fedBack[0], fedBack[1] };
+    float peak[2] = { envelope[0], envelope[1] };
+    for (int j = 0; j < count; ++j)
+    {
+        if (j + kPhaserLead < count)
+            coefficients (j + kPhaserLead);
+        const float dry[2] = { dryL[j], dryR[j] };
+        const Float4 coefficient { a[j][0], a[j][1], 0.0f, 0.0f };
+        const Float4 negated { -a[j][0], -a[j][1], 0.0f, 0.0f };
+        Float4 x { feedback * back[0] + dry[0], feedback * back[1] + dry[1], 0.0f, 0.0f };
+        for (int k = 0; k < Stages; ++k)
+        {
+            const Float4 y = x * negated + s[k];
+            s[k] = x + coefficient * y;
+            x = y;
+        }
+        float out[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            peak[c] = std::max (std::fabs (dry[c]), flushTiny (peak[c] * release));
+            const float limit = kPhaserHeadroom * peak[c];
+            back[c] = std::min (limit, std::max (-limit, flushTiny (x[c])));
+            out[c] = dry[c] + (x[c] - dry[c]) * mix;
+        }
+        left[j] = out[0];
+        right[j] = out[1];
+    }
+    for (int k = 0; k < Stages; ++k)
+    {
+        states[0][static_cast<std::size_t> (k)] = s[k][0];
+        states[1][static_cast<std::size_t> (k)] = s[k][1];
+    }
+    fedBack = { back[0], back[1] };
+    envelope = { peak[0], peak[1] };
+}
 } // namespace
 
-inline void TimeEngine::phaserFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
+// Model 43 over frames at one set of values: the LFO phases first, the coefficients of every
+// frame (a pure function of its phase and the parameters; independent evaluations, which
+// overlap), then both chains frame by frame with the stage count fixed for the loop. Stages
+// beyond the count keep their states.
+void TimeEngine::phaserRun (float* left, float* right, int count) noexcept
 {
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
     const float depth = p[2], feedback = p[3], centre = p[4], spread = p[5];
     const double fs = rate;
-    advancePhase (phaseA, p[1], fs);
     const int n = static_cast<int> (std::round (p[0]));
-    if (changed) [[unlikely]]
+    if (parametersChanged()) [[unlikely]]
         derived.release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
 
-    // The coefficients are a pure function of the phase and the parameters. While the
-    // parameters hold, they are worked out for kPhaserAhead frames at once, at the phases the
-    // accumulator will step to: the independent evaluations then overlap instead of each
-    // frame waiting on its own.
-    // While they move, each frame works out its own.
-    auto& ahead = derived.phaserAhead;
-    float a[2];
-    if (changed) [[unlikely]]
+    for (int start = 0; start < count; start += kStretch)
     {
-        phaserCoefficients (phaseA, depth, centre, spread, fs, a);
-        ahead.next = kPhaserAhead;
-    }
-    else
-    {
-        if (ahead.next >= kPhaserAhead || phaseA != ahead.phase[ahead.next]) [[unlikely]]
+        const int m = std::min (kStretch, count - start);
+        float dryL[kStretch], dryR[kStretch];
+        float a[kStretch][2];
+        for (int j = 0; j < m; ++j)
         {
-            double phase = phaseA;
-            for (int j = 0; j < kPhaserAhead; ++j)
-            {
-                ahead.phase[j] = phase;
-                phase += p[1] / fs;
-                phase -= floorOf (phase);
-            }
-            for (int j = 0; j < kPhaserAhead; ++j)
-                phaserCoefficients (ahead.phase[j], depth, centre, spread, fs, ahead.coefficient[j]);
-            ahead.next = 0;
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
         }
-        a[0] = ahead.coefficient[ahead.next][0];
-        a[1] = ahead.coefficient[ahead.next][1];
-        ++ahead.next;
+        double phase[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            advancePhase (phaseA, p[1], fs);
+            phase[j] = phaseA;
+        }
+        const auto coefficients = [&] (int j) { phaserCoefficients (phase[j], depth, centre, spread, fs, a[j]); };
+        const auto chains = [&] (auto stages) {
+            phaserChains<decltype (stages)::value> (phaserStates, phaserFeedback, phaserEnvelope, a, coefficients, dryL, dryR, m, feedback,
+                                                    derived.release, mix, left + start, right + start);
+        };
+        switch (n)
+        {
+            case 2: chains (std::integral_constant<int, 2> {}); break;
+            case 3: chains (std::integral_constant<int, 3> {}); break;
+            case 4: chains (std::integral_constant<int, 4> {}); break;
+            case 5: chains (std::integral_constant<int, 5> {}); break;
+            case 6: chains (std::integral_constant<int, 6> {}); break;
+            case 7: chains (std::integral_constant<int, 7> {}); break;
+            case 8: chains (std::integral_constant<int, 8> {}); break;
+            case 9: chains (std::integral_constant<int, 9> {}); break;
+            case 10: chains (std::integral_constant<int, 10> {}); break;
+            case 11: chains (std::integral_constant<int, 11> {}); break;
+            default: chains (std::integral_constant<int, 12> {}); break;
+        }
     }
-
-    // Both chains stage by stage (each channel's arithmetic in its own order), so that the two
-    // dependency chains run side by side.
-    std::array<float, 12>& sL = phaserStates[0];
-    std::array<float, 12>& sR = phaserStates[1];
-    float x[2] = { feedback * phaserFeedback[0] + dryL, feedback * phaserFeedback[1] + dryR };
-    for (std::size_t k = 0; k < static_cast<std::size_t> (n); ++k)
-    {
-        const float yL = x[0] * (-a[0]) + sL[k];
-        const float yR = x[1] * (-a[1]) + sR[k];
-        sL[k] = x[0] + a[0] * yL;
-        sR[k] = x[1] + a[1] * yR;
-        x[0] = yL;
-        x[1] = yR;
-    }
-
-    const float dry[2] = { dryL, dryR };
-    float wet[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        float& envelope = phaserEnvelope[static_cast<std::size_t> (c)];
-        envelope = std::max (std::fabs (dry[c]), flushTiny (envelope * derived.release));
-        const float limit = kPhaserHeadroom * envelope;
-        phaserFeedback[static_cast<std::size_t> (c)] = std::min (limit, std::max (-limit, flushTiny (x[c])));
-        wet[c] = x[c];
-    }
-    wetL = wet[0];
-    wetR = wet[1];
 }
 
 // Model 45: gain 1 - depth (w + 1) / 2, where w is a sine squared off towards shape 1 by its
@@ -272,7 +310,7 @@ void TimeEngine::filtersAmplitudeRun (float* left, float* right, int count) noex
 {
     switch (id)
     {
-        case 43: framesHeld<&TimeEngine::phaserFrame> (left, right, count); break;
+        case 43: phaserRun (left, right, count); break;
         case 45: framesHeld<&TimeEngine::tremoloFrame> (left, right, count); break;
         case 46: framesHeld<&TimeEngine::midSideFrame> (left, right, count); break;
         case 48: sidebandRun (left, right, count); break;

@@ -10,6 +10,62 @@
 
 namespace tevsuite
 {
+// The network's loop delays and decay gains (when the size or decay changed), the shifter's
+// ratio and every read's delay through its line's clamp, for new values.
+inline void TimeEngine::networkDelays (const float* p, const ReverbControls& rc) noexcept
+{
+    const double fs = rate;
+    const bool room = id == 34;
+    const int count = room ? 4 : 8;
+    if (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const double ms = room ? 11.0 + 6.83 * k : 23.0 + 9.71 * k;
+            const double length = (ms * rc.size) * 0.001 * fs;
+            derived.length[static_cast<std::size_t> (k)] = length;
+            derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
+        }
+    }
+    if (id == 40)
+        derived.ratio[0] = std::pow (2.0, p[0] / 12.0);
+    // The reads' delays through their lines' clamps, as read() clamps them on each frame:
+    // the loops, the diffusers and the room's six early taps of each side.
+    for (int k = 0; k < count; ++k)
+        derived.clampedLength[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (derived.length[static_cast<std::size_t> (k)]);
+    derived.fixedDelay[12] = lines[12].clampDelay (0.0037 * fs);
+    derived.fixedDelay[13] = lines[13].clampDelay (0.0061 * fs);
+    if (room)
+        for (int k = 0; k < 6; ++k)
+        {
+            const double t = 3.1 + 4.7 * k;
+            derived.fixedDelay[static_cast<std::size_t> (2 * k)] = lines[static_cast<std::size_t> (k % 2)].clampDelay (((t + 0.0) * rc.size + rc.predelay) * 0.001 * fs);
+            derived.fixedDelay[static_cast<std::size_t> (2 * k + 1)] = lines[static_cast<std::size_t> ((k + 1) % 2)].clampDelay (((t + 1.7) * rc.size + rc.predelay) * 0.001 * fs);
+        }
+}
+
+// Model 40's shifter on the network's damped reads of a frame: their mean into the rotating
+// delay, the two taps out, crossfaded.
+inline float TimeEngine::shimmerTap (const float (&y)[8]) noexcept
+{
+    const double fs = rate;
+    float m = 0.0f;
+    for (int k = 0; k < 8; ++k)
+        m += y[k] / 8.0f;
+    const double window = 0.06 * fs;
+    double& v = voicePhase[0];
+    v += (1.0 - derived.ratio[0]) / window;
+    v -= floorOf (v);
+    const double q = v + 0.5 - floorOf (v + 0.5);
+    double sine, cosine;
+    sinCosCycle (v, sine, cosine);
+    const float w = static_cast<float> (0.5 - 0.5 * cosine);
+    const float tap1 = lines[2].read (v * window + 0.002 * fs);
+    const float tap2 = lines[2].read (q * window + 0.002 * fs);
+    lines[2].write (m);
+    return tap2 * (1.0f - w) + tap1 * w;
+}
+
 // Models 31 and 40: eight lines of 23 + 9.71 k ms; model 34: four lines of 11 + 6.83 k ms,
 // all scaled by the size. The network output is the Householder matrix (identity minus 2/N
 // times all ones) applied to the damped reads; 34 adds six early taps from the dry lines, and
@@ -20,38 +76,11 @@ inline void TimeEngine::networkFrame (const float* p, bool changed, float dryL, 
     float xL, xR;
     const float c = reverbFrontEnd (rc, dryL, dryR, xL, xR);
 
-    const double fs = rate;
     const bool room = id == 34;
     const int count = room ? 4 : 8;
 
     if (changed) [[unlikely]]
-    {
-        if (derived.loopSize.changed (rc.size) | derived.loopDecay.changed (rc.decay))
-        {
-            for (int k = 0; k < count; ++k)
-            {
-                const double ms = room ? 11.0 + 6.83 * k : 23.0 + 9.71 * k;
-                const double length = (ms * rc.size) * 0.001 * fs;
-                derived.length[static_cast<std::size_t> (k)] = length;
-                derived.gain[static_cast<std::size_t> (k)] = decayGain (length, rc.decay, fs);
-            }
-        }
-        if (id == 40)
-            derived.ratio[0] = std::pow (2.0, p[0] / 12.0);
-        // The reads' delays through their lines' clamps, as read() clamps them on each frame:
-        // the loops, the diffusers and the room's six early taps of each side.
-        for (int k = 0; k < count; ++k)
-            derived.clampedLength[static_cast<std::size_t> (k)] = lines[static_cast<std::size_t> (4 + k)].clampDelay (derived.length[static_cast<std::size_t> (k)]);
-        derived.fixedDelay[12] = lines[12].clampDelay (0.0037 * fs);
-        derived.fixedDelay[13] = lines[13].clampDelay (0.0061 * fs);
-        if (room)
-            for (int k = 0; k < 6; ++k)
-            {
-                const double t = 3.1 + 4.7 * k;
-                derived.fixedDelay[static_cast<std::size_t> (2 * k)] = lines[static_cast<std::size_t> (k % 2)].clampDelay (((t + 0.0) * rc.size + rc.predelay) * 0.001 * fs);
-                derived.fixedDelay[static_cast<std::size_t> (2 * k + 1)] = lines[static_cast<std::size_t> ((k + 1) % 2)].clampDelay (((t + 1.7) * rc.size + rc.predelay) * 0.001 * fs);
-            }
-    }
+        networkDelays (p, rc);
 
     const float g = rc.diffusion;
     const float d[2] = { allPassClamped (lines[12], derived.fixedDelay[12], g, xL), allPassClamped (lines[13], derived.fixedDelay[13], g, xR) };
@@ -67,25 +96,7 @@ inline void TimeEngine::networkFrame (const float* p, bool changed, float dryL, 
 
     // Model 40: two taps of a rotating delay half a window apart, crossfaded by a raised cosine,
     // pitch the network's mean by the shift.
-    float shifted = 0.0f;
-    if (id == 40)
-    {
-        float m = 0.0f;
-        for (int k = 0; k < 8; ++k)
-            m += y[k] / 8.0f;
-        const double window = 0.06 * fs;
-        double& v = voicePhase[0];
-        v += (1.0 - derived.ratio[0]) / window;
-        v -= floorOf (v);
-        const double q = v + 0.5 - floorOf (v + 0.5);
-        double sine, cosine;
-        sinCosCycle (v, sine, cosine);
-        const float w = static_cast<float> (0.5 - 0.5 * cosine);
-        const float tap1 = lines[2].read (v * window + 0.002 * fs);
-        const float tap2 = lines[2].read (q * window + 0.002 * fs);
-        lines[2].write (m);
-        shifted = tap2 * (1.0f - w) + tap1 * w;
-    }
+    const float shifted = id == 40 ? shimmerTap (y) : 0.0f;
 
     const float fb = id == 40 ? p[2] : 0.0f;
     const float twiceMean = (sum + sum) / static_cast<float> (count);
@@ -143,6 +154,133 @@ inline void TimeEngine::waveguideLoops (float tension, float decay) noexcept
         for (int j = 0; j < 4; ++j)
             derived.fixedDelay[static_cast<std::size_t> (4 * k + j)] = lines[static_cast<std::size_t> (12 + 4 * k + j)].clampDelay ((0.35 + j * step) * 0.001 * fs);
     }
+}
+
+// Models 31, 34 and 40 over a run at one set of values, stage by stage in the frame's order, in
+// stretches shorter than the loops (so that no loop read sees what the stretch itself wrote):
+// the front end and the diffusers over the stretch, the one-poles side by side and the
+// shifter frame by frame, the loops' writes and the room's early taps (read behind each
+// frame's write of the dry lines) over the stretch. Loops too short for stretches of 4, or an
+// early tap at the shortest delay, go frame by frame.
+template <int Model>
+inline void TimeEngine::networkRunOf (float* left, float* right, int count) noexcept
+{
+    constexpr bool room = Model == 34;
+    constexpr bool shimmer = Model == 40;
+    constexpr int loops = room ? 4 : 8;
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const ReverbControls rc = reverbControls (Model, p);
+    if (parametersChanged()) [[unlikely]]
+        networkDelays (p, rc);
+    double shortest = derived.clampedLength[0];
+    for (std::size_t k = 1; k < loops; ++k)
+        shortest = std::min (shortest, derived.clampedLength[k]);
+    const int limit = static_cast<int> (std::min (static_cast<double> (kStretch), shortest - 1.0));
+    bool staged = limit >= 4 && count >= 4;
+    if constexpr (room)
+        for (std::size_t k = 0; k < 12; ++k)
+            staged = staged && derived.fixedDelay[k] > 1.0;
+    if (! staged)
+    {
+        framesHeld<&TimeEngine::networkFrame> (left, right, count);
+        return;
+    }
+
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const HeldCoefficient g { rc.diffusion };
+    const float fb = shimmer ? p[2] : 0.0f;
+    float state[loops], gain[loops];
+    for (std::size_t k = 0; k < loops; ++k)
+    {
+        state[k] = filters[k];
+        gain[k] = derived.gain[k];
+    }
+    for (int start = 0; start < count; start += limit)
+    {
+        const int m = std::min (limit, count - start);
+        float dryL[kStretch], dryR[kStretch], xL[kStretch], xR[kStretch];
+        double phase[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        const int32_t dryStart = lines[0].writeIndex();
+        const float c = reverbFrontEndRun (rc, dryL, dryR, m, xL, xR, phase);
+
+        float diffused[2][kStretch];
+        allPassRunInStretches (lines[12], derived.fixedDelay[12], g, xL, diffused[0], m);
+        allPassRunInStretches (lines[13], derived.fixedDelay[13], g, xR, diffused[1], m);
+
+        float reads[loops][kStretch], feed[loops][kStretch], wetL[kStretch], wetR[kStretch];
+        for (std::size_t k = 0; k < loops; ++k)
+            lines[4 + k].readRun (lines[4 + k].writeIndex(), derived.clampedLength[k], m, reads[k]);
+        for (int j = 0; j < m; ++j)
+        {
+            float y[8] {};
+            float sum = 0.0f;
+            for (int k = 0; k < loops; ++k)
+            {
+                y[k] = onePole (state[k], reads[k][j], c);
+                sum = sum + y[k];
+            }
+            float shifted = 0.0f;
+            if constexpr (shimmer)
+                shifted = shimmerTap (y);
+            const float twiceMean = (sum + sum) / static_cast<float> (loops);
+            float acc[2] = { 0.0f, 0.0f };
+            for (int k = 0; k < loops; ++k)
+            {
+                float e = y[k] - twiceMean;
+                if constexpr (shimmer)
+                {
+                    const float sign = (k % 2 == 0) ? -1.0f : 1.0f;
+                    e = e * (1.0f - fb) + sign * fb * shifted;
+                }
+                feed[k][j] = e * gain[k] + 0.3f * diffused[k % 2][j];
+                acc[k % 2] += 0.4f * y[k];
+            }
+            wetL[j] = acc[0];
+            wetR[j] = acc[1];
+        }
+        for (std::size_t k = 0; k < loops; ++k)
+            lines[4 + k].writeRun (feed[k], m);
+
+        if constexpr (room)
+        {
+            // Six early reflections from the dry lines, each frame's behind its own write.
+            const int32_t after = dryStart + 1 == lines[0].size() ? 0 : dryStart + 1;
+            float earlyL[kStretch] {}, earlyR[kStretch] {}, tapA[kStretch], tapB[kStretch];
+            for (int k = 0; k < 6; ++k)
+            {
+                const float tapGain = 0.24f - 0.025f * static_cast<float> (k);
+                lines[static_cast<std::size_t> (k % 2)].readRun (after, derived.fixedDelay[static_cast<std::size_t> (2 * k)], m, tapA);
+                lines[static_cast<std::size_t> ((k + 1) % 2)].readRun (after, derived.fixedDelay[static_cast<std::size_t> (2 * k + 1)], m, tapB);
+                for (int j = 0; j < m; ++j)
+                {
+                    earlyL[j] += tapGain * tapA[j];
+                    earlyR[j] += tapGain * tapB[j];
+                }
+            }
+            const float e = p[1];
+            for (int j = 0; j < m; ++j)
+            {
+                wetL[j] = earlyL[j] * (1.0f - e) + wetL[j] * e;
+                wetR[j] = earlyR[j] * (1.0f - e) + wetR[j] * e;
+            }
+        }
+
+        for (int j = 0; j < m; ++j)
+        {
+            widthStage (wetL[j], wetR[j], rc.width);
+            left[start + j] = dryL[j] + (wetL[j] - dryL[j]) * mix;
+            right[start + j] = dryR[j] + (wetR[j] - dryR[j]) * mix;
+        }
+    }
+    for (std::size_t k = 0; k < loops; ++k)
+        filters[k] = state[k];
 }
 
 // Model 33: three waveguide loops of 31, 44 and 57 ms at tension 0.5, each fed with the
@@ -479,7 +617,9 @@ void TimeEngine::reverbRun (float* left, float* right, int count) noexcept
 {
     switch (id)
     {
-        case 31: case 34: case 40: framesHeld<&TimeEngine::networkFrame> (left, right, count); break;
+        case 31: networkRunOf<31> (left, right, count); break;
+        case 34: networkRunOf<34> (left, right, count); break;
+        case 40: networkRunOf<40> (left, right, count); break;
         case 33: waveguideRun (left, right, count); break;
         case 35: combBankRun (left, right, count); break;
         default: break;

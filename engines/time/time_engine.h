@@ -22,7 +22,6 @@ class TimeEngine
 public:
     static constexpr int kLineCount = 24;
     static constexpr int kHilbertTaps = 129;
-    static constexpr int kPhaserAhead = 4;
 
     explicit TimeEngine (int productId);
 
@@ -187,6 +186,10 @@ private:
     // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
     // the comb bank of 35.
     void networkFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void networkDelays (const float* p, const ReverbControls& rc) noexcept;
+    float shimmerTap (const float (&y)[8]) noexcept;
+    template <int Model>
+    void networkRunOf (float* left, float* right, int count) noexcept;
     void waveguideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void waveguideLoops (float tension, float decay) noexcept;
     void waveguideRun (float* left, float* right, int count) noexcept;
@@ -208,8 +211,9 @@ private:
     void doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
-    // replaces the dry pair by its delayed copy and works a run at one set of values itself.
-    void phaserFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    // replaces the dry pair by its delayed copy; it and the phaser work a run at one set of
+    // values themselves.
+    void phaserRun (float* left, float* right, int count) noexcept;
     void tremoloFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void midSideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void sidebandRun (float* left, float* right, int count) noexcept;
@@ -302,12 +306,6 @@ private:
         double clockRate = 0.0;            // bucket-brigade clock, Hz
         double glide = 0.0;                // rotor speed step, 1 - exp (-1 / (acceleration fs))
         float release = 0.0f;              // phaser input envelope, per frame
-        struct
-        {
-            double phase[kPhaserAhead] {};
-            float coefficient[kPhaserAhead][2] {};
-            int next = kPhaserAhead;
-        } phaserAhead;                     // phaser coefficients of the coming frames
     };
     Derived derived {};
 };
