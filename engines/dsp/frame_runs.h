@@ -30,6 +30,25 @@ inline void allPassRun (DelayLine& line, double clampedDelay, Coefficients g, co
     });
 }
 
+// allPassRun() over `count` frames whatever the delay: in stretches shorter than the clamped
+// delay, one after the other, so that each stretch's reads see the ones before it written.
+template <typename Coefficients>
+inline void allPassRunInStretches (DelayLine& line, double clampedDelay, Coefficients g, const float* x, float* y, int count) noexcept
+{
+    const int stretch = std::max (1, static_cast<int> (clampedDelay) - 1);
+    for (int start = 0; start < count; start += stretch)
+    {
+        const int length = std::min (stretch, count - start);
+        struct
+        {
+            Coefficients all;
+            int first;
+            float operator[] (int j) const noexcept { return all[first + j]; }
+        } const shifted { g, start };
+        allPassRun (line, clampedDelay, shifted, x + start, y + start, length);
+    }
+}
+
 // Two-lane forms of fast_math evaluations, for coefficients a run derives frame by frame (two
 // per frame, or those of two frames side by side): each lane gets the scalar function's
 // operations in its order, so the same doubles.
@@ -77,27 +96,34 @@ inline Double2 exponentialPair (Double2 x) noexcept
     const Double2 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
     return (1.0 + expMinusOneKernel (r)) * powerOfTwoPair (kBits);
 }
-// read() of two lines at once, delay lane k on line k: the clamp and the location of each
-// lane with read()'s arithmetic, then the two interpolations.
-inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+// read() of two lines at once, delay lane k on line k, as it would be with line k's write
+// index at lane k of writeAt (each in [0, size)): the clamp and the location of each lane with
+// read()'s arithmetic, then the two interpolations.
+inline void readPairFrom (const DelayLine& a, const DelayLine& b, Double2 writeAt, Double2 delay, float& outA, float& outB) noexcept
 {
     const Double2 raised = select (1.0 < delay, delay, splatPair (1.0));
     const Double2 longest { static_cast<double> (a.size() - 2), static_cast<double> (b.size() - 2) };
     const Double2 d = select (raised < longest, raised, longest);
     const Double2 lengths { static_cast<double> (a.size()), static_cast<double> (b.size()) };
-    Double2 pos = Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) } - d;
+    Double2 pos = writeAt - d;
     pos = select (pos < 0.0, pos + lengths, pos);
     const Int64x2 beyond = pos >= lengths;
     if ((beyond[0] | beyond[1]) != 0) [[unlikely]]
     {
-        outA = a.readClamped (d[0]);
-        outB = b.readClamped (d[1]);
+        outA = a.readAt (a.locateFrom (static_cast<int32_t> (writeAt[0]), d[0]));
+        outB = b.readAt (b.locateFrom (static_cast<int32_t> (writeAt[1]), d[1]));
         return;
     }
     const Int64x2 index = __builtin_convertvector (pos, Int64x2);
     const Double2 weight = pos - __builtin_convertvector (index, Double2);
     outA = a.readAt ({ static_cast<int32_t> (index[0]), static_cast<float> (weight[0]) });
     outB = b.readAt ({ static_cast<int32_t> (index[1]), static_cast<float> (weight[1]) });
+}
+
+// read() of two lines at once, delay lane k on line k, at their write indices.
+inline void readPair (const DelayLine& a, const DelayLine& b, Double2 delay, float& outA, float& outB) noexcept
+{
+    readPairFrom (a, b, Double2 { static_cast<double> (a.writeIndex()), static_cast<double> (b.writeIndex()) }, delay, outA, outB);
 }
 
 // hyperbolicTangent of each lane: both the series and the exponential form, one selected.
@@ -108,6 +134,18 @@ inline Double2 hyperbolicTangentPair (Double2 x) noexcept
     const Double2 far = exponentialPair (twice) - 1.0;
     const Double2 m = select (twice <= 0.35, near, far);
     return withSignOf (m / (m + 2.0), x);
+}
+
+// All ones in the lanes of an odd quarter count, else zero (SSE2 has no 64-bit comparison).
+inline Int64x2 quarterMask (Int64x2 quarters) noexcept
+{
+    return Int64x2 { 0, 0 } - (quarters & 1);
+}
+
+// v negated (its sign bit flipped) in the lanes where bit 1 of the quarter count is set.
+inline Double2 negatedWhere (Int64x2 quarters, Double2 v) noexcept
+{
+    return reinterpret_cast<Double2> (reinterpret_cast<Int64x2> (v) ^ ((quarters & 2) << 62));
 }
 
 // sinCosCycle of each lane: both kernels from one reduction, rotated by the quarter turns with
@@ -121,13 +159,11 @@ inline void sinCosCyclePair (Double2 x, Double2& sine, Double2& cosine) noexcept
     const Double2 z = a * a;
     const Double2 s = sinKernel (a, z);
     const Double2 c = cosKernel (z);
-    const Int64x2 odd = (q & 1) != 0;
-    const Int64x2 negateSine = (q & 2) != 0;        // quarters 2 and 3 negate the sine's kernel
-    const Int64x2 negateCosine = ((q + 1) & 2) != 0; // quarters 1 and 2 negate the cosine's
+    const Int64x2 odd = quarterMask (q);
     const Double2 sineKernel = select (odd, c, s);
     const Double2 cosineKernel = select (odd, s, c);
-    sine = select (negateSine, -sineKernel, sineKernel);
-    cosine = select (negateCosine, -cosineKernel, cosineKernel);
+    sine = negatedWhere (q, sineKernel);             // quarters 2 and 3 negate the sine's kernel
+    cosine = negatedWhere (q + 1, cosineKernel);     // quarters 1 and 2 negate the cosine's
 }
 
 // sinCycle of each lane.
@@ -138,7 +174,7 @@ inline Double2 sinCyclePair (Double2 x) noexcept
     const Double2 whole = floorPair (quarters + 0.5, q);
     const Double2 a = (quarters - whole) * 1.5707963267948966192;
     const Double2 z = a * a;
-    const Double2 v = select ((q & 1) != 0, cosKernel (z), sinKernel (a, z));
-    return select ((q & 2) != 0, -v, v);
+    const Double2 v = select (quarterMask (q), cosKernel (z), sinKernel (a, z));
+    return negatedWhere (q, v);
 }
 } // namespace tevsuite

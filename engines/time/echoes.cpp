@@ -3,22 +3,24 @@
 // is read before any line is written in the frame.
 
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 
 namespace tevsuite
 {
 // Phase A at 0.37 Hz for every echo (only the tape echo reads it).
-void TimeEngine::echoFrontEnd() noexcept
+inline void TimeEngine::echoFrontEnd() noexcept
 {
     advancePhase (phaseA, 0.37, rate);
 }
 
 // Model 36: the two channels wobble with the 0.37 Hz LFO a tenth of a cycle apart (wow depth
 // up to 2 ms, grown by age); the repeats are damped and pass a clipper driven by age.
-void TimeEngine::tapeEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::tapeEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
+    echoFrontEnd();
     const float time = p[0], fb = p[1], age = p[2], wow = p[4];
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
         derived.coefficient = onePoleCoefficient (p[3], fs);
     const float c = derived.coefficient;
 
@@ -41,11 +43,12 @@ void TimeEngine::tapeEchoFrame (const float* p, float dryL, float dryR, float& w
 // "colour" blends the held against the continuous signal and lowers the anti-alias corner with
 // the clock; clock noise enters the loop before the saturating write. The output is the
 // filtered loop signal.
-void TimeEngine::bucketEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::bucketEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
+    echoFrontEnd();
     const float time = p[0], fb = p[1], colour = p[2], amount = p[4];
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         const double clock = std::min (fs, std::max (1000.0, 1024000.0 / time));
         const float tone = p[3];
@@ -80,11 +83,12 @@ void TimeEngine::bucketEchoFrame (const float* p, float dryL, float dryR, float&
 
 // Model 38: each line's feedback takes "crossfeed" of the other channel's tap (1 is a
 // ping-pong, 0 two independent echoes).
-void TimeEngine::crossedEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::crossedEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
+    echoFrontEnd();
     const float fb = p[2], x = p[3];
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
         derived.coefficient = onePoleCoefficient (p[4], fs);
     const float c = derived.coefficient;
 
@@ -104,10 +108,11 @@ void TimeEngine::crossedEchoFrame (const float* p, float dryL, float dryR, float
 // Model 39: four taps of the mono line, each with its own gain and equal-power pan, normalised
 // by one plus the sum of the gain magnitudes; the damped mean of the taps feeds back. No width
 // stage.
-void TimeEngine::fourTapFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::fourTapFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
+    echoFrontEnd();
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         derived.coefficient = onePoleCoefficient (p[13], fs);
         derived.level = (((std::fabs (p[1]) + 1.0f) + std::fabs (p[4])) + std::fabs (p[7])) + std::fabs (p[10]);
@@ -134,5 +139,18 @@ void TimeEngine::fourTapFrame (const float* p, float dryL, float dryR, float& we
 
     wetL = accL;
     wetR = accR;
+}
+
+// Runs at one set of values.
+void TimeEngine::echoRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 36: framesHeld<&TimeEngine::tapeEchoFrame> (left, right, count); break;
+        case 37: framesHeld<&TimeEngine::bucketEchoFrame> (left, right, count); break;
+        case 38: framesHeld<&TimeEngine::crossedEchoFrame> (left, right, count); break;
+        case 39: framesHeld<&TimeEngine::fourTapFrame> (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite

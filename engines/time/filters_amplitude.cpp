@@ -3,7 +3,12 @@
 // None of them passes the width stage.
 
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 #include "engines/dsp/frame_runs.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace tevsuite
 {
@@ -40,83 +45,119 @@ constexpr float kPhaserHeadroom = 32.0f;
     a[0] = static_cast<float> (coefficient[0]);
     a[1] = static_cast<float> (coefficient[1]);
 }
+
+// The chains of `Stages` all-passes over a run, both channels side by side in the lanes of
+// one vector (lane c with channel c's arithmetic, the other lanes idle): the states in
+// registers, the fed-back value bounded by the input envelope as each frame leaves it.
+// The coefficients of frame j + kPhaserLead are worked out (by `coefficients`) beside frame j's
+// chains, so that the two overlap.
+constexpr int kPhaserLead = 4;
+
+template <int Stages, typename Coefficients>
+inline void phaserChains (std::array<std::array<float, 12>, 2>& states, std::array<float, 2>& fedBack, std::array<float, 2>& envelope,
+                          float (*a)[2], Coefficients&& coefficients, const float* dryL, const float* dryR, int count, float feedback,
+                          float release, float mix, float* left, float* right) noexcept
+{
+    for (int j = 0; j < std::min (kPhaserLead, count); ++j)
+        coefficients (j);
+    Float4 s[Stages];
+    for (int k = 0; k < Stages; ++k)
+        s[k] = Float4 { states[0][static_cast<std::size_t> (k)], states[1][static_cast<std::size_t> (k)], 0.0f, 0.0f };
+    float back[2] = { fedBack[0], fedBack[1] };
+    float peak[2] = { envelope[0], envelope[1] };
+    for (int j = 0; j < count; ++j)
+    {
+        if (j + kPhaserLead < count)
+            coefficients (j + kPhaserLead);
+        const float dry[2] = { dryL[j], dryR[j] };
+        const Float4 coefficient { a[j][0], a[j][1], 0.0f, 0.0f };
+        const Float4 negated { -a[j][0], -a[j][1], 0.0f, 0.0f };
+        Float4 x { feedback * back[0] + dry[0], feedback * back[1] + dry[1], 0.0f, 0.0f };
+        for (int k = 0; k < Stages; ++k)
+        {
+            const Float4 y = x * negated + s[k];
+            s[k] = x + coefficient * y;
+            x = y;
+        }
+        float out[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            peak[c] = std::max (std::fabs (dry[c]), flushTiny (peak[c] * release));
+            const float limit = kPhaserHeadroom * peak[c];
+            back[c] = std::min (limit, std::max (-limit, flushTiny (x[c])));
+            out[c] = dry[c] + (x[c] - dry[c]) * mix;
+        }
+        left[j] = out[0];
+        right[j] = out[1];
+    }
+    for (int k = 0; k < Stages; ++k)
+    {
+        states[0][static_cast<std::size_t> (k)] = s[k][0];
+        states[1][static_cast<std::size_t> (k)] = s[k][1];
+    }
+    fedBack = { back[0], back[1] };
+    envelope = { peak[0], peak[1] };
+}
 } // namespace
 
-void TimeEngine::phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+// Model 43 over frames at one set of values: the LFO phases first, the coefficients of every
+// frame (a pure function of its phase and the parameters; independent evaluations, which
+// overlap), then both chains frame by frame with the stage count fixed for the loop. Stages
+// beyond the count keep their states.
+void TimeEngine::phaserRun (float* left, float* right, int count) noexcept
 {
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
     const float depth = p[2], feedback = p[3], centre = p[4], spread = p[5];
     const double fs = rate;
-    advancePhase (phaseA, p[1], fs);
     const int n = static_cast<int> (std::round (p[0]));
-    const bool changed = parametersChanged();
-    if (changed) [[unlikely]]
+    if (parametersChanged()) [[unlikely]]
         derived.release = static_cast<float> (exponential (-1.0 / (2.0 * fs)));
 
-    // The coefficients are a pure function of the phase and the parameters. While the
-    // parameters hold, they are worked out for kPhaserAhead frames at once, at the phases the
-    // accumulator will step to: the independent evaluations then overlap instead of each
-    // frame waiting on its own.
-    // While they move, each frame works out its own.
-    auto& ahead = derived.phaserAhead;
-    float a[2];
-    if (changed) [[unlikely]]
+    for (int start = 0; start < count; start += kStretch)
     {
-        phaserCoefficients (phaseA, depth, centre, spread, fs, a);
-        ahead.next = kPhaserAhead;
-    }
-    else
-    {
-        if (ahead.next >= kPhaserAhead || phaseA != ahead.phase[ahead.next]) [[unlikely]]
+        const int m = std::min (kStretch, count - start);
+        float dryL[kStretch], dryR[kStretch];
+        float a[kStretch][2];
+        for (int j = 0; j < m; ++j)
         {
-            double phase = phaseA;
-            for (int j = 0; j < kPhaserAhead; ++j)
-            {
-                ahead.phase[j] = phase;
-                phase += p[1] / fs;
-                phase -= floorOf (phase);
-            }
-            for (int j = 0; j < kPhaserAhead; ++j)
-                phaserCoefficients (ahead.phase[j], depth, centre, spread, fs, ahead.coefficient[j]);
-            ahead.next = 0;
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
         }
-        a[0] = ahead.coefficient[ahead.next][0];
-        a[1] = ahead.coefficient[ahead.next][1];
-        ++ahead.next;
+        double phase[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            advancePhase (phaseA, p[1], fs);
+            phase[j] = phaseA;
+        }
+        const auto coefficients = [&] (int j) { phaserCoefficients (phase[j], depth, centre, spread, fs, a[j]); };
+        const auto chains = [&] (auto stages) {
+            phaserChains<decltype (stages)::value> (phaserStates, phaserFeedback, phaserEnvelope, a, coefficients, dryL, dryR, m, feedback,
+                                                    derived.release, mix, left + start, right + start);
+        };
+        switch (n)
+        {
+            case 2: chains (std::integral_constant<int, 2> {}); break;
+            case 3: chains (std::integral_constant<int, 3> {}); break;
+            case 4: chains (std::integral_constant<int, 4> {}); break;
+            case 5: chains (std::integral_constant<int, 5> {}); break;
+            case 6: chains (std::integral_constant<int, 6> {}); break;
+            case 7: chains (std::integral_constant<int, 7> {}); break;
+            case 8: chains (std::integral_constant<int, 8> {}); break;
+            case 9: chains (std::integral_constant<int, 9> {}); break;
+            case 10: chains (std::integral_constant<int, 10> {}); break;
+            case 11: chains (std::integral_constant<int, 11> {}); break;
+            default: chains (std::integral_constant<int, 12> {}); break;
+        }
     }
-
-    // Both chains stage by stage (each channel's arithmetic in its own order), so that the two
-    // dependency chains run side by side.
-    std::array<float, 12>& sL = phaserStates[0];
-    std::array<float, 12>& sR = phaserStates[1];
-    float x[2] = { feedback * phaserFeedback[0] + dryL, feedback * phaserFeedback[1] + dryR };
-    for (std::size_t k = 0; k < static_cast<std::size_t> (n); ++k)
-    {
-        const float yL = x[0] * (-a[0]) + sL[k];
-        const float yR = x[1] * (-a[1]) + sR[k];
-        sL[k] = x[0] + a[0] * yL;
-        sR[k] = x[1] + a[1] * yR;
-        x[0] = yL;
-        x[1] = yR;
-    }
-
-    const float dry[2] = { dryL, dryR };
-    float wet[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        float& envelope = phaserEnvelope[static_cast<std::size_t> (c)];
-        envelope = std::max (std::fabs (dry[c]), flushTiny (envelope * derived.release));
-        const float limit = kPhaserHeadroom * envelope;
-        phaserFeedback[static_cast<std::size_t> (c)] = std::min (limit, std::max (-limit, flushTiny (x[c])));
-        wet[c] = x[c];
-    }
-    wetL = wet[0];
-    wetR = wet[1];
 }
 
 // Model 45: gain 1 - depth (w + 1) / 2, where w is a sine squared off towards shape 1 by its
 // third and fifth harmonics (divided by 1 + shape (1/3 + 1/5), so it never leaves [-1, 1]). The right channel is offset by
 // "phase" degrees, or by half a cycle in pan mode.
-void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::tremoloFrame (const float* p, bool, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const double shape = p[1];
     const float depth = p[2];
@@ -135,10 +176,10 @@ void TimeEngine::tremoloFrame (const float* p, float dryL, float dryR, float& we
 
 // Model 46: the low part of the side signal (below "frequency") is removed by "bassmono", the
 // rest scaled by "width"; then the output gain and the balance.
-void TimeEngine::midSideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::midSideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float width = p[0], bassMono = p[1];
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         derived.coefficient = onePoleCoefficient (p[2], rate);
         derived.level = decibelGain (p[4]);
@@ -159,55 +200,121 @@ void TimeEngine::midSideFrame (const float* p, float dryL, float dryR, float& we
 // delayed to the transformer's centre (64 frames) is the in-phase part. Rotating the pair by an
 // oscillator at the shift frequency moves the spectrum (the upper sideband); the in-phase part
 // times the cosine alone is the ring modulation. The mix takes the delayed dry.
-void TimeEngine::sidebandFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+//
+// Frames go in chunks: the chunk's inputs after the 128 frames before them in one contiguous
+// stretch, the transformer's sums of two frames of both channels in one vector (each lane adds
+// its taps in increasing order, as the frame alone would), then the oscillators frame by frame.
+void TimeEngine::sidebandRun (float* left, float* right, int count) noexcept
 {
-    const float ring = p[2];
+    constexpr int kChunk = 64;
+    constexpr int kPast = kHilbertTaps - 1;
+    constexpr int kCentre = (kHilbertTaps - 1) / 2;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
     if (parametersChanged()) [[unlikely]]
         derived.level = decibelGain (p[4]);
-
-    const int i = hilbertIndex;
-    float* history = hilbertHistory.data();
-    // Each frame goes in twice, so the taps i + 2 ... i + 128 and the centre i + 65 need no wrap.
-    history[2 * i] = dryL;
-    history[2 * i + 1] = dryR;
-    history[2 * (i + kHilbertTaps)] = dryL;
-    history[2 * (i + kHilbertTaps) + 1] = dryR;
-
-    // Only the odd taps are non-zero; summed in increasing tap order for each channel.
-    float imL = 0.0f;
-    float imR = 0.0f;
-    for (int j = 1; j < kHilbertTaps - 1; j += 2)
-    {
-        const float c = hilbert[static_cast<std::size_t> (j)];
-        const float* h = history + 2 * (i + kHilbertTaps - j);
-        imL += c * h[0];
-        imR += c * h[1];
-    }
-    const float reL = history[2 * (i + 65)];
-    const float reR = history[2 * (i + 65) + 1];
-
+    const float level = derived.level;
+    const float ring = p[2];
     const float shift = p[0] + p[1];
     const float frequency[2] = { shift, p[3] + shift };
-    const float re[2] = { reL, reR };
-    const float im[2] = { imL, imR };
-    float wet[2];
-    for (int c = 0; c < 2; ++c)
-    {
-        double& v = voicePhase[static_cast<std::size_t> (c)];
-        advancePhase (v, frequency[c], rate);
-        double sine, cosine;
-        sinCosCycle (v, sine, cosine);
-        const float cs = static_cast<float> (cosine);
-        const float sn = static_cast<float> (sine);
-        const float ssb = re[c] * cs - im[c] * sn;
-        const float rm = re[c] * cs;
-        wet[c] = (ssb * (1.0f - ring) + rm * ring) * derived.level;
-    }
+    const double fs = rate;
+    const double step0 = frequency[0] / fs;
+    const double step1 = frequency[1] / fs;
+    double v0 = voicePhase[0];
+    double v1 = voicePhase[1];
+    float taps[kHilbertTaps];
+    std::copy (hilbert.begin(), hilbert.end(), taps);
 
-    dryL = reL;
-    dryR = reR;
-    wetL = wet[0];
-    wetR = wet[1];
-    hilbertIndex = i + 1 == kHilbertTaps ? 0 : i + 1;
+    for (int start = 0; start < count; start += kChunk)
+    {
+        const int m = std::min (kChunk, count - start);
+        // Frames 128 to 1 before the chunk, the chunk, and room for the last group of 8.
+        alignas (16) float x[2 * (kPast + kChunk + 8)];
+        int32_t i = hilbertIndex;
+        std::copy_n (hilbertHistory.data() + 2 * (i + 1), 2 * kPast, x);
+        float* chunk = x + 2 * kPast;
+        for (int f = 0; f < m; ++f)
+        {
+            const float l = left[start + f];
+            const float r = right[start + f];
+            const float dryL = std::isfinite (l) ? l : 0.0f;
+            const float dryR = std::isfinite (r) ? r : 0.0f;
+            chunk[2 * f] = dryL;
+            chunk[2 * f + 1] = dryR;
+            // Each frame goes in twice, so the 129 most recent frames lie in one stretch.
+            float* history = hilbertHistory.data();
+            history[2 * i] = dryL;
+            history[2 * i + 1] = dryR;
+            history[2 * (i + kHilbertTaps)] = dryL;
+            history[2 * (i + kHilbertTaps) + 1] = dryR;
+            i = i + 1 == kHilbertTaps ? 0 : i + 1;
+        }
+        hilbertIndex = i;
+        std::fill (chunk + 2 * m, chunk + 2 * (kChunk + 8), 0.0f);
+
+        // Only the odd taps are non-zero; eight frames at a time, tap j reading j frames back.
+        alignas (16) float im[2 * (kChunk + 8)];
+        for (int f0 = 0; f0 < m; f0 += 8)
+        {
+            Float4 a0 = splat (0.0f), a1 = a0, a2 = a0, a3 = a0;
+            for (int j = 1; j < kHilbertTaps - 1; j += 2)
+            {
+                const Float4 c = splat (taps[j]);
+                const float* h = chunk + 2 * (f0 - j);
+                Float4 h0, h1, h2, h3;
+                std::memcpy (&h0, h, sizeof h0);
+                std::memcpy (&h1, h + 4, sizeof h1);
+                std::memcpy (&h2, h + 8, sizeof h2);
+                std::memcpy (&h3, h + 12, sizeof h3);
+                a0 = a0 + c * h0;
+                a1 = a1 + c * h1;
+                a2 = a2 + c * h2;
+                a3 = a3 + c * h3;
+            }
+            std::memcpy (im + 2 * f0, &a0, sizeof a0);
+            std::memcpy (im + 2 * f0 + 4, &a1, sizeof a1);
+            std::memcpy (im + 2 * f0 + 8, &a2, sizeof a2);
+            std::memcpy (im + 2 * f0 + 12, &a3, sizeof a3);
+        }
+
+        for (int f = 0; f < m; ++f)
+        {
+            const float re[2] = { chunk[2 * (f - kCentre)], chunk[2 * (f - kCentre) + 1] };
+            v0 += step0;
+            v0 -= floorOf (v0);
+            v1 += step1;
+            v1 -= floorOf (v1);
+            Double2 sine, cosine;
+            sinCosCyclePair (Double2 { v0, v1 }, sine, cosine);
+            float out[2];
+            for (int c = 0; c < 2; ++c)
+            {
+                const float cs = static_cast<float> (cosine[c]);
+                const float sn = static_cast<float> (sine[c]);
+                const float ssb = re[c] * cs - im[2 * f + c] * sn;
+                const float rm = re[c] * cs;
+                const float wet = (ssb * (1.0f - ring) + rm * ring) * level;
+                out[c] = re[c] + (wet - re[c]) * mix;
+            }
+            left[start + f] = out[0];
+            right[start + f] = out[1];
+        }
+    }
+    voicePhase[0] = v0;
+    voicePhase[1] = v1;
+}
+
+// Runs at one set of values.
+void TimeEngine::filtersAmplitudeRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 43: phaserRun (left, right, count); break;
+        case 45: framesHeld<&TimeEngine::tremoloFrame> (left, right, count); break;
+        case 46: framesHeld<&TimeEngine::midSideFrame> (left, right, count); break;
+        case 48: sidebandRun (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite

@@ -2,20 +2,21 @@
 // band rotor with its speed glide) and 47 (doubler of two opposed pitch-shifted voices).
 
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 
 namespace tevsuite
 {
 // Model 41: up to six voices at fixed sixths of a circle, each with its own LFO phase a sixth
 // of a cycle apart; even voices read the left input, odd ones the right. "width" spreads the
 // voice pans (up to 1) and then widens the pair (up to 2).
-void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::ensembleFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float depth = p[1], width = p[3], delay = p[4];
     const double fs = rate;
     advancePhase (phaseA, p[0], fs);
 
     const int n = static_cast<int> (std::round (p[2]));
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         const float wc = std::min (width, 1.0f);
         for (int k = 0; k < 6; ++k)
@@ -54,7 +55,7 @@ void TimeEngine::ensembleFrame (const float* p, float dryL, float dryR, float& w
 // Model 42: the dry signal is delayed by the latency L0 (12 ms) and the flange tap moves
 // around it by the offset and the LFO depth, so the two cross in time ("through zero"); below
 // 0.5 the tap sits 11 ms further and never crosses. The mix takes the delayed dry.
-void TimeEngine::flangerFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::flangerFrame (const float* p, bool, float& dryL, float& dryR, float& wetL, float& wetR) noexcept
 {
     const float offset = p[0], depth = p[1], fb = p[2], polarity = p[5];
     const bool throughZero = ! (p[3] < 0.5f);
@@ -90,12 +91,12 @@ void TimeEngine::flangerFrame (const float* p, float& dryL, float& dryR, float& 
 // around 4 ms with +-0.4 ms and +-25 %, turning at 0.78 times the horn speed. The two outputs
 // hear the rotors half a turn apart. The speed glides towards 6.3 or 0.75 Hz with the
 // acceleration as time constant.
-void TimeEngine::rotorFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::rotorFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const float hb = p[2], drive = p[5];
     const double m = p[3];
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         derived.glide = 1.0 - exponential (-1.0 / (p[1] * fs));
         derived.coefficient = onePoleCoefficient (p[4], fs);
@@ -134,10 +135,10 @@ void TimeEngine::rotorFrame (const float* p, float dryL, float dryR, float& wetL
 // Model 47: the left voice is pitched down and the right up by "detune" cents, each by two taps
 // of a rotating delay half a window apart, crossfaded by a raised cosine so the tap about to
 // jump is silent.
-void TimeEngine::doublerFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept
+inline void TimeEngine::doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
 {
     const double fs = rate;
-    if (parametersChanged()) [[unlikely]]
+    if (changed) [[unlikely]]
     {
         const float down = -p[0];
         const float up = p[0];
@@ -169,5 +170,18 @@ void TimeEngine::doublerFrame (const float* p, float dryL, float dryR, float& we
     balance (y[0], y[1], p[4]);
     wetL = y[0];
     wetR = y[1];
+}
+
+// Runs at one set of values.
+void TimeEngine::modulationRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 41: framesHeld<&TimeEngine::ensembleFrame> (left, right, count); break;
+        case 42: framesHeld<&TimeEngine::flangerFrame> (left, right, count); break;
+        case 44: framesHeld<&TimeEngine::rotorFrame> (left, right, count); break;
+        case 47: framesHeld<&TimeEngine::doublerFrame> (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite

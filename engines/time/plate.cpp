@@ -249,8 +249,25 @@ bool TimeEngine::processRun (float* left, float* right, int frames, const float*
 
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
-    // The other models go frame by frame.
-    if (frames < kShortestRun || id != 32)
+    if (id != 32)
+    {
+        // Rows that all hold the same values (the slots sanitise reads, bitwise) are one set
+        // of values for the run; moving ones go frame by frame.
+        const std::size_t bytes = (descriptor.parameterCount <= 8 ? 8 : tev::kMaxParameters) * sizeof (float);
+        bool held = true;
+        for (int j = 1; j < frames && stride != 0 && held; ++j)
+            held = std::memcmp (rows + j * stride, rows, bytes) == 0;
+        if (held)
+        {
+            sanitiseFrameValues (rows);
+            heldRun (left, right, frames);
+        }
+        else
+            for (int j = 0; j < frames; ++j)
+                processFrame (left[j], right[j], rows + j * stride);
+        return true;
+    }
+    if (frames < kShortestRun)
     {
         for (int j = 0; j < frames; ++j)
             processFrame (left[j], right[j], rows + j * stride);

@@ -4,6 +4,8 @@
 
 #include "engines/time/time_engine.h"
 
+#include <algorithm>
+
 namespace tevsuite
 {
 inline TimeEngine::ReverbControls TimeEngine::reverbControls (int productId, const float* p) noexcept
@@ -46,6 +48,44 @@ inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, f
     phaseA += reverbPhaseStep;
     phaseA -= floorOf (phaseA);
 
+    return c;
+}
+
+inline float TimeEngine::reverbFrontEndRun (const ReverbControls& rc, const float* dryL, const float* dryR, int count, float* xL, float* xR,
+                                            double* phase) noexcept
+{
+    if (! (rc.predelay < 0.001f)) [[likely]]
+    {
+        // Each read before the writes of its stretch: stretches shorter than the predelay.
+        const double d = predelaySamples (rc.predelay);
+        const int stretch = std::max (1, static_cast<int> (d) - 1);
+        for (int start = 0; start < count; start += stretch)
+        {
+            const int length = std::min (stretch, count - start);
+            lines[0].readRun (lines[0].writeIndex(), d, length, xL + start);
+            lines[0].writeRun (dryL + start, length);
+            lines[1].readRun (lines[1].writeIndex(), d, length, xR + start);
+            lines[1].writeRun (dryR + start, length);
+        }
+    }
+    else
+    {
+        std::copy_n (dryL, count, xL);
+        std::copy_n (dryR, count, xR);
+        lines[0].writeRun (dryL, count);
+        lines[1].writeRun (dryR, count);
+    }
+
+    const float c = dampingFor (rc.damping);
+
+    double at = phaseA;
+    for (int j = 0; j < count; ++j)
+    {
+        at += reverbPhaseStep;
+        at -= floorOf (at);
+        phase[j] = at;
+    }
+    phaseA = at;
     return c;
 }
 

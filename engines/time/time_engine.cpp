@@ -154,41 +154,31 @@ void TimeEngine::processFrame (float& left, float& right, const float* parameter
         return;
 
     sanitiseFrameValues (parameters);
-    const int n = descriptor.parameterCount;
-    const float mix = params[static_cast<std::size_t> (n - 1)];
-
-    // The flanger (42) and the sideband shifter (48) replace the dry pair by its latency-delayed
-    // copy so that dry and wet stay aligned.
-    float dryL = std::isfinite (left) ? left : 0.0f;
-    float dryR = std::isfinite (right) ? right : 0.0f;
-
-    float wetL = dryL;
-    float wetR = dryR;
-    const float* p = params.data();
-    switch (id)
+    if (id != 32)
     {
-        case 31:
-        case 34:
-        case 40: networkFrame (p, dryL, dryR, wetL, wetR); break;
-        case 32: plateFrame (p, dryL, dryR, wetL, wetR); break;
-        case 33: waveguideFrame (p, dryL, dryR, wetL, wetR); break;
-        case 35: combBankFrame (p, dryL, dryR, wetL, wetR); break;
-        case 36: echoFrontEnd(); tapeEchoFrame (p, dryL, dryR, wetL, wetR); break;
-        case 37: echoFrontEnd(); bucketEchoFrame (p, dryL, dryR, wetL, wetR); break;
-        case 38: echoFrontEnd(); crossedEchoFrame (p, dryL, dryR, wetL, wetR); break;
-        case 39: echoFrontEnd(); fourTapFrame (p, dryL, dryR, wetL, wetR); break;
-        case 41: ensembleFrame (p, dryL, dryR, wetL, wetR); break;
-        case 42: flangerFrame (p, dryL, dryR, wetL, wetR); break;
-        case 43: phaserFrame (p, dryL, dryR, wetL, wetR); break;
-        case 44: rotorFrame (p, dryL, dryR, wetL, wetR); break;
-        case 45: tremoloFrame (p, dryL, dryR, wetL, wetR); break;
-        case 46: midSideFrame (p, dryL, dryR, wetL, wetR); break;
-        case 47: doublerFrame (p, dryL, dryR, wetL, wetR); break;
-        case 48: sidebandFrame (p, dryL, dryR, wetL, wetR); break;
-        default: break;
+        heldRun (&left, &right, 1);
+        return;
     }
 
+    const float mix = params[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const float dryL = std::isfinite (left) ? left : 0.0f;
+    const float dryR = std::isfinite (right) ? right : 0.0f;
+    float wetL = dryL;
+    float wetR = dryR;
+    plateFrame (params.data(), dryL, dryR, wetL, wetR);
     left = dryL + (wetL - dryL) * mix;
     right = dryR + (wetR - dryR) * mix;
+}
+
+void TimeEngine::heldRun (float* left, float* right, int count) noexcept
+{
+    switch (id)
+    {
+        case 31: case 33: case 34: case 35: case 40: reverbRun (left, right, count); break;
+        case 36: case 37: case 38: case 39: echoRun (left, right, count); break;
+        case 41: case 42: case 44: case 47: modulationRun (left, right, count); break;
+        case 43: case 45: case 46: case 48: filtersAmplitudeRun (left, right, count); break;
+        default: break;
+    }
 }
 } // namespace tevsuite

@@ -22,7 +22,6 @@ class TimeEngine
 public:
     static constexpr int kLineCount = 24;
     static constexpr int kHilbertTaps = 129;
-    static constexpr int kPhaserAhead = 4;
 
     explicit TimeEngine (int productId);
 
@@ -37,8 +36,9 @@ public:
     // calls. Frame j's parameters (32 values, as processFrame takes them) start at
     // parameters + j * parameterStride: a stride of 0 gives every frame the same ones; null
     // gives all defaults. The plate works a run stage by stage, each stage over every frame of
-    // the run; the other models go frame by frame. An id without a time model returns false and
-    // touches nothing.
+    // the run; the other models take a run at one set of values in one loop of their own
+    // (frames whose values move go frame by frame). An id without a time model returns false
+    // and touches nothing.
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     int latencySamples() const noexcept { return static_cast<int> (latency); }
@@ -164,6 +164,9 @@ private:
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;
     float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
+    // reverbFrontEnd over `count` frames (fewer than the lines hold): frame j's predelayed input
+    // in xL[j], xR[j] and its phase A in phase[j].
+    float reverbFrontEndRun (const ReverbControls& rc, const float* dryL, const float* dryR, int count, float* xL, float* xR, double* phase) noexcept;
     double predelaySamples (float predelayMs) const noexcept;
     float dampingFor (float damping) noexcept;
 
@@ -182,32 +185,56 @@ private:
 
     // Reverbs (reverbs.cpp): the feedback delay network of 31, 34 and 40, the waveguides of 33,
     // the comb bank of 35.
-    void networkFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void waveguideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void combBankFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void networkFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void networkDelays (const float* p, const ReverbControls& rc) noexcept;
+    float shimmerTap (const float (&y)[8]) noexcept;
+    template <int Model>
+    void networkRunOf (float* left, float* right, int count) noexcept;
+    void waveguideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void waveguideLoops (float tension, float decay) noexcept;
+    void waveguideRun (float* left, float* right, int count) noexcept;
+    void combBankFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void combBankLoops (bool changed, const ReverbControls& rc) noexcept;
+    void combBankRun (float* left, float* right, int count) noexcept;
 
-    // Echoes (echoes.cpp), after the echo front end.
+    // Echoes (echoes.cpp), each after the echo front end.
     void echoFrontEnd() noexcept;
-    void tapeEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void bucketEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void crossedEchoFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void fourTapFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void tapeEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void bucketEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void crossedEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void fourTapFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy.
-    void ensembleFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void flangerFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
-    void rotorFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void doublerFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void ensembleFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void flangerFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
+    void rotorFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
-    // replaces the dry pair by its delayed copy.
-    void phaserFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void tremoloFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void midSideFrame (const float* p, float dryL, float dryR, float& wetL, float& wetR) noexcept;
-    void sidebandFrame (const float* p, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
+    // replaces the dry pair by its delayed copy; it and the phaser work a run at one set of
+    // values themselves.
+    void phaserRun (float* left, float* right, int count) noexcept;
+    void tremoloFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void midSideFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void sidebandRun (float* left, float* right, int count) noexcept;
+
+    // Frames of every model but the plate at the sanitised values in params, mix included: the
+    // model group's frame function over the frames in one loop (time_runs.h), by group file.
+    void heldRun (float* left, float* right, int count) noexcept;
+    void reverbRun (float* left, float* right, int count) noexcept;
+    void echoRun (float* left, float* right, int count) noexcept;
+    void modulationRun (float* left, float* right, int count) noexcept;
+    void filtersAmplitudeRun (float* left, float* right, int count) noexcept;
+
+    // Frames through one model's frame function, Frame (p, changed, dryL, dryR, wetL, wetR),
+    // at the values in params: their derived values are checked on the first frame (changed),
+    // the input sanitised and the wet signal mixed as processFrame does.
+    template <auto Frame>
+    void framesHeld (float* left, float* right, int count) noexcept;
 
     // True when a sanitised parameter differs (bitwise) from the values the derived set below
-    // was computed for, or after prepare; then the caller recomputes what it derives.
+    // was computed for, or after prepare; then the caller recomputes what it derives. Asked
+    // once a frame, or once for a run at one set of values.
     bool parametersChanged() noexcept
     {
         const std::size_t bytes = static_cast<std::size_t> (descriptor.parameterCount) * sizeof (float);
@@ -279,12 +306,6 @@ private:
         double clockRate = 0.0;            // bucket-brigade clock, Hz
         double glide = 0.0;                // rotor speed step, 1 - exp (-1 / (acceleration fs))
         float release = 0.0f;              // phaser input envelope, per frame
-        struct
-        {
-            double phase[kPhaserAhead] {};
-            float coefficient[kPhaserAhead][2] {};
-            int next = kPhaserAhead;
-        } phaserAhead;                     // phaser coefficients of the coming frames
     };
     Derived derived {};
 };

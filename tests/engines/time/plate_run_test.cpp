@@ -4,6 +4,7 @@
 #include "engines/time/time_engine.h"
 #include "engines/dsp/frame_runs.h"
 #include "plate_run_signals.h"
+#include "run_comparison.h"
 #include "time_test_support.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,6 @@ namespace
 {
 constexpr int kStride = tev::kMaxParameters;
 
-enum class Motion
-{
-    fixed,        // one parameter array for every block (stride 0)
-    jumping,      // new values, some beyond the catalog range, at every block (stride 0)
-    gliding,      // the block loop's per-frame smoothing towards a new target every block
-    held,         // one row per frame, all equal (the smoothing settled short of its target)
-    stretches,    // rows that hold for 1 to 300 frames, then change
-    wild          // NaN, infinities and huge values in random slots at every block (stride 0)
-};
-
 struct Scenario
 {
     std::string name;
@@ -41,81 +32,13 @@ struct Scenario
     double seconds;
 };
 
-// Parameters block by block, as rows of kStride floats (or one array at stride 0).
-class ParameterSource
+// The plate's seven slots, moving within their catalog ranges.
+ParameterMotion plateMotion (Motion m, const Params& base)
 {
-public:
-    ParameterSource (Motion m, const Params& base) : motion (m), current (base), target (base) {}
-
-    // Fills the rows of a block of `frames` frames; returns the stride to hand over.
-    int block (int frames, std::vector<float>& rows)
-    {
-        rows.assign (static_cast<std::size_t> (frames) * kStride, 0.0f);
-        switch (motion)
-        {
-            case Motion::fixed:
-                std::copy (current.begin(), current.end(), rows.begin());
-                return 0;
-            case Motion::jumping:
-                for (std::size_t k = 0; k < 7; ++k)
-                    current[k] = draw (k);
-                std::copy (current.begin(), current.end(), rows.begin());
-                return 0;
-            case Motion::wild:
-                for (std::size_t k = 0; k < 7; ++k)
-                {
-                    const float u = noise.next();
-                    current[k] = u < -0.6f ? std::numeric_limits<float>::quiet_NaN()
-                               : u < -0.3f ? (u < -0.45f ? kInf : -kInf)
-                               : u < 0.0f  ? u * 3.0e38f
-                                           : draw (k);
-                }
-                std::copy (current.begin(), current.end(), rows.begin());
-                return 0;
-            case Motion::gliding:
-                for (std::size_t k = 0; k < 7; ++k)
-                    target[k] = draw (k);
-                for (int j = 0; j < frames; ++j)
-                {
-                    for (std::size_t k = 0; k < 7; ++k)
-                        current[k] += (target[k] - current[k]) * 0.0014f;
-                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
-                }
-                return kStride;
-            case Motion::held:
-                for (int j = 0; j < frames; ++j)
-                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
-                return kStride;
-            case Motion::stretches:
-                for (int j = 0; j < frames; ++j)
-                {
-                    if (--holdFor <= 0)
-                    {
-                        holdFor = 1 + static_cast<int> ((noise.next() + 1.0f) * 150.0f);
-                        current[static_cast<std::size_t> (j % 7)] = draw (static_cast<std::size_t> (j % 7));
-                    }
-                    std::copy (current.begin(), current.end(), rows.begin() + j * kStride);
-                }
-                return kStride;
-        }
-        return 0;
-    }
-
-private:
-    // A value from 10 % below the catalog range to 10 % above it.
-    float draw (std::size_t k)
-    {
-        static const float lo[7] = { 0.15f, 0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f };
-        static const float hi[7] = { 12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 1.0f };
-        const float u = noise.next() * 0.6f + 0.5f;
-        return lo[k] + (hi[k] - lo[k]) * u;
-    }
-
-    Motion motion;
-    Params current, target;
-    TestNoise noise { 31u };
-    int holdFor = 0;
-};
+    const Params lowest { 0.15f, 0.0f, 0.0f, 500.0f, 0.0f, 0.0f, 0.0f };
+    const Params highest { 12.0f, 0.8f, 200.0f, 18000.0f, 1.0f, 2.0f, 1.0f };
+    return ParameterMotion (m, base, 7, lowest, highest, 31u);
+}
 
 // Renders a scenario through two engines, frame by frame and by runs, block by block.
 // Returns an empty string when every output float and the final state agree bit for bit.
@@ -126,46 +49,9 @@ std::string compareRuns (const Scenario& s, bool alternate = false)
     TimeEngine byFrame (32), byRun (32);
     byFrame.prepare (s.rate);
     byRun.prepare (s.rate);
-    ParameterSource source (s.motion, s.base);
-    std::vector<float> rows, frameL, frameR, runL, runR;
-    std::size_t blockIndex = 0;
-    for (int start = 0; start < frames; ++blockIndex)
-    {
-        const int length = std::min (s.blocks[blockIndex % s.blocks.size()], frames - start);
-        const int stride = source.block (length, rows);
-        frameL.resize (static_cast<std::size_t> (length));
-        frameR.resize (static_cast<std::size_t> (length));
-        for (int j = 0; j < length; ++j)
-        {
-            frameL[static_cast<std::size_t> (j)] = in[2 * static_cast<std::size_t> (start + j)];
-            frameR[static_cast<std::size_t> (j)] = in[2 * static_cast<std::size_t> (start + j) + 1];
-        }
-        runL = frameL;
-        runR = frameR;
-        for (int j = 0; j < length; ++j)
-            byFrame.processFrame (frameL[static_cast<std::size_t> (j)], frameR[static_cast<std::size_t> (j)], rows.data() + j * stride);
-        if (alternate && blockIndex % 2 == 1)
-        {
-            for (int j = 0; j < length; ++j)
-                byRun.processFrame (runL[static_cast<std::size_t> (j)], runR[static_cast<std::size_t> (j)], rows.data() + j * stride);
-        }
-        else if (! byRun.processRun (runL.data(), runR.data(), length, rows.data(), stride))
-            return "the plate offered no run path";
-
-        const std::size_t bytes = static_cast<std::size_t> (length) * sizeof (float);
-        if (std::memcmp (frameL.data(), runL.data(), bytes) != 0 || std::memcmp (frameR.data(), runR.data(), bytes) != 0)
-        {
-            for (int j = 0; j < length; ++j)
-            {
-                const std::size_t i = static_cast<std::size_t> (j);
-                if (std::bit_cast<uint32_t> (frameL[i]) != std::bit_cast<uint32_t> (runL[i])
-                    || std::bit_cast<uint32_t> (frameR[i]) != std::bit_cast<uint32_t> (runR[i]))
-                    return "frame " + std::to_string (start + j) + ": " + std::to_string (frameL[i]) + " " + std::to_string (frameR[i])
-                           + " by frame, " + std::to_string (runL[i]) + " " + std::to_string (runR[i]) + " by run";
-            }
-        }
-        start += length;
-    }
+    ParameterMotion source = plateMotion (s.motion, s.base);
+    if (const std::string failure = renderFramesAndRuns (byFrame, byRun, in, s.blocks, source, alternate); ! failure.empty())
+        return failure;
     if (byFrame.filterState (0) != byRun.filterState (0) || byFrame.filterState (1) != byRun.filterState (1))
         return "damping states differ at the end";
     if (byFrame.lfoPhase() != byRun.lfoPhase())

@@ -1,0 +1,32 @@
+#pragma once
+// The frame loop of the models other than the plate: a run of frames at one set of sanitised
+// values through a model's frame function, inlined into the loop by each group file.
+
+#include "engines/time/time_engine.h"
+
+namespace tevsuite
+{
+template <auto Frame>
+inline void TimeEngine::framesHeld (float* left, float* right, int count) noexcept
+{
+    // The values in a local copy, which the lines' writes cannot alias: read once, kept in
+    // registers across the frames.
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    bool changed = parametersChanged();
+    for (int j = 0; j < count; ++j)
+    {
+        // The flanger (42) and the sideband shifter (48) replace the dry pair by its latency-
+        // delayed copy so that dry and wet stay aligned.
+        float dryL = std::isfinite (left[j]) ? left[j] : 0.0f;
+        float dryR = std::isfinite (right[j]) ? right[j] : 0.0f;
+        float wetL = dryL;
+        float wetR = dryR;
+        (this->*Frame) (p, changed, dryL, dryR, wetL, wetR);
+        changed = false;
+        left[j] = dryL + (wetL - dryL) * mix;
+        right[j] = dryR + (wetR - dryR) * mix;
+    }
+}
+} // namespace tevsuite
