@@ -47,57 +47,27 @@ struct OversampledShaper
 
     void reset() noexcept { previousInput = first = second = 0.0f; }
 
-    // Both channels over `count` frames (at most kRunFrames), in place: frame j's inputs xa[j]
-    // and xb[j] become its outputs. The curve runs on every frame's four sub-steps first (they
-    // depend only on the inputs; curve (std::integral_constant<int, Id>, Float4) evaluates one
-    // model's curve), then the low-pass chains go frame by frame, the two channels side by side
-    // so that their chains overlap. One frame is the shaper's per-frame step.
+    // Longest run processRun takes.
     static constexpr int kRunFrames = 128;
 
-    template <typename Curve>
-    static void processRun (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count, Curve curve) noexcept
-    {
-        const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
-        Float4 shapedA[kRunFrames], shapedB[kRunFrames];
-        float previousA = a.previousInput, previousB = b.previousInput;
-        // Two frames at a time: four independent curve evaluations in flight.
-        int j = 0;
-        for (; j + 1 < count; j += 2)
-        {
-            const Float4 a0 = previousA + (xa[j] - previousA) * fractions;
-            const Float4 b0 = previousB + (xb[j] - previousB) * fractions;
-            const Float4 a1 = xa[j] + (xa[j + 1] - xa[j]) * fractions;
-            const Float4 b1 = xb[j] + (xb[j + 1] - xb[j]) * fractions;
-            shapedA[j] = curve (a0);
-            shapedB[j] = curve (b0);
-            shapedA[j + 1] = curve (a1);
-            shapedB[j + 1] = curve (b1);
-            previousA = xa[j + 1];
-            previousB = xb[j + 1];
-        }
-        for (; j < count; ++j)
-        {
-            shapedA[j] = curve (previousA + (xa[j] - previousA) * fractions);
-            shapedB[j] = curve (previousB + (xb[j] - previousB) * fractions);
-            previousA = xa[j];
-            previousB = xb[j];
-        }
-        a.previousInput = previousA;
-        b.previousInput = previousB;
-        lowPassRun (a, b, shapedA, shapedB, xa, xb, count);
-    }
-
-    // As processRun, with a curve that shapes a whole array of sub-step quadruples in place
-    // (shapeAll (Float4* values, int n)): both channels' sub-steps go to it in one call.
-    template <typename ShapeAll>
-    static void processRunInBulk (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count,
-                                  ShapeAll shapeAll) noexcept
+    // Both channels over `count` frames (at most kRunFrames), in place: frame j's inputs xa[j]
+    // and xb[j] become its outputs. The model's own steps run inside the shaper's loops, where
+    // their chains of states overlap the shaper's: enter (j) writes frame j's inputs xa[j] and
+    // xb[j] (once per frame, in order, before the frame's sub-steps are formed); shapeAll
+    // (Float4* values, int n) applies the curve to every sub-step quadruple of both channels in
+    // place (they depend only on the inputs); then the low-pass chains go frame by frame, the two
+    // channels side by side, and leave (j, ya, yb) takes frame j's outputs as they are stored.
+    // One frame is the shaper's per-frame step.
+    template <typename Enter, typename ShapeAll, typename Leave>
+    static void processRun (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count, Enter&& enter,
+                            ShapeAll&& shapeAll, Leave&& leave) noexcept
     {
         const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
         Float4 shaped[2 * kRunFrames];
         float previousA = a.previousInput, previousB = b.previousInput;
         for (int j = 0; j < count; ++j)
         {
+            enter (j);
             shaped[j] = previousA + (xa[j] - previousA) * fractions;
             shaped[count + j] = previousB + (xb[j] - previousB) * fractions;
             previousA = xa[j];
@@ -106,15 +76,10 @@ struct OversampledShaper
         a.previousInput = previousA;
         b.previousInput = previousB;
         shapeAll (shaped, 2 * count);
-        lowPassRun (a, b, shaped, shaped + count, xa, xb, count);
-    }
 
-private:
-    // The two one-pole low-passes of both channels over the shaped sub-steps, frame by frame.
-    static void lowPassRun (OversampledShaper& a, OversampledShaper& b, const Float4* shapedA, const Float4* shapedB,
-                            float* xa, float* xb, int count) noexcept
-    {
         const float c = kCoefficient;
+        const Float4* shapedA = shaped;
+        const Float4* shapedB = shaped + count;
         float firstA = a.first, firstB = b.first, secondA = a.second, secondB = b.second;
         for (int j = 0; j < count; ++j)
         {
@@ -127,6 +92,7 @@ private:
             }
             xa[j] = secondA;
             xb[j] = secondB;
+            leave (j, secondA, secondB);
         }
         a.first = firstA;
         b.first = firstB;

@@ -25,8 +25,9 @@ void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
     const float trim = gainOf (p[4]) - 1.0f;
 
     float d[2][kRunFrames];
-    for (int j = 0; j < f.count; ++j)
-    {
+    // The line's reads for frame j, then the shaper, then the tone filter and the DC blocker,
+    // each where the shaper's loops take them.
+    const auto enter = [&] (int j) {
         // 0.8 Hz wow and 7.3 Hz flutter; the running time wraps at 1000 s, a whole number of
         // cycles of both.
         const double time = f.time[j];
@@ -41,13 +42,13 @@ void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
             f.dry[c][j] = ch.tape.read (aligned + 1.0);
             d[c][j] = ch.tape.read (modulated + 1.0);
         }
-    }
-    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
-    for (int j = 0; j < f.count; ++j)
+    };
+    const auto leave = [&] (int j, float shapedLeft, float shapedRight) {
+        const float shaped[2] = { shapedLeft, shapedRight };
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
-            float v = d[c][j];
+            float v = shaped[c];
             const float low = lowPass (ch.post, v, toneCoefficient);
             if (umber)
                 v = low + trim * (v - low);
@@ -55,6 +56,8 @@ void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
                 v = low + noise.next() * p[2] * 0.003f;
             f.wet[c][j] = ch.dc.process (v, kFlush);
         }
+    };
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, enter, leave);
 }
 
 void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
@@ -90,9 +93,10 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
         default: break;
     }
 
-    // What enters the shaper: the input, or its pre-emphasised form.
+    // What enters the shaper: the input, or its pre-emphasised form; after it the post-filters
+    // and the DC blocker. Both run inside the shaper's loops.
     float d[2][kRunFrames];
-    for (int j = 0; j < f.count; ++j)
+    const auto enter = [&] (int j) {
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
@@ -106,12 +110,13 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
                 d[c][j] = k + preGain * (k - lowPass (ch.first, k, preCoefficient));
             }
         }
-    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
-    for (int j = 0; j < f.count; ++j)
+    };
+    const auto leave = [&] (int j, float shapedLeft, float shapedRight) {
+        const float shaped[2] = { shapedLeft, shapedRight };
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
-            float v = d[c][j];
+            float v = shaped[c];
             switch (id)
             {
                 case 22:
@@ -129,6 +134,8 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
             }
             f.wet[c][j] = ch.dc.process (v, kFlush);
         }
+    };
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, enter, leave);
 }
 
 void ColourEngine::degradationFrame (const float* p, const float x[2], float wet[2]) noexcept

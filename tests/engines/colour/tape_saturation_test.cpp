@@ -1,7 +1,9 @@
 // Tape, saturation and degradation models against references written from their descriptions.
 
 #include "tests/engines/colour/colour_test_support.h"
+#include "engines/colour/shaper_curves.h"
 #include "engines/colour/wavefold.h"
+#include "engines/dsp/vector_lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,50 @@ TEST (SaturationModels, MyrtleCoreFoldOverARunIsTheFrameFold)
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ (std::bit_cast<uint32_t> (run[i][k]), std::bit_cast<uint32_t> (frame[k])) << inputs[4 * i + (size_t) k];
     }
+}
+
+// The shaper evaluates its curves on eight quadruples at once: every lane of the wide tanh,
+// atan and e^x is the four-lane function's, bit for bit, across each function's branch points,
+// its clamps, signed zeros, tiny, huge and non-finite inputs.
+TEST (SaturationModels, WideCurveLanesAreTheFourLaneOnes)
+{
+    std::vector<float> inputs;
+    for (int i = -(1 << 16); i < (1 << 16); ++i)
+        inputs.push_back ((float) i * (100.0f / (float) (1 << 16)));
+    for (const float edge : { 0.0f, 0.414213562f, 1.0f, 20.0f, 40.0f, 87.0f, 88.0f })
+        for (const float sign : { 1.0f, -1.0f })
+        {
+            float up = sign * edge, down = sign * edge;
+            for (int u = 0; u < 64; ++u)
+            {
+                inputs.push_back (up = std::nextafter (up, 1e30f));
+                inputs.push_back (down = std::nextafter (down, -1e30f));
+            }
+        }
+    for (const float v : { 0.0f, -0.0f, 1.0e-45f, -1.0e-38f, 1.0e30f, -3.0e38f, INFINITY, -INFINITY, NAN })
+        inputs.push_back (v);
+    using Wide = tevsuite::colour::CurveLanes;
+    constexpr size_t lanes = sizeof (Wide) / sizeof (float);
+    while (inputs.size() % lanes != 0)
+        inputs.push_back (0.25f);
+
+    const auto check = [&] (const char* name, auto wide, auto narrow) {
+        for (size_t i = 0; i < inputs.size(); i += lanes)
+        {
+            Wide v;
+            std::memcpy (&v, inputs.data() + i, sizeof v);
+            const Wide w = wide (v);
+            for (size_t q = 0; q < lanes; q += 4)
+            {
+                const tevsuite::Float4 f = narrow (tevsuite::load4 (inputs.data() + i + q));
+                for (size_t k = 0; k < 4; ++k)
+                    ASSERT_EQ (std::bit_cast<uint32_t> (w[q + k]), std::bit_cast<uint32_t> (f[k])) << name << " " << inputs[i + q + k];
+            }
+        }
+    };
+    check ("tanh", [] (Wide v) { return tevsuite::lanes::tangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::tanh4 (v); });
+    check ("atan", [] (Wide v) { return tevsuite::lanes::arcTangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::atan4 (v); });
+    check ("exp", [] (Wide v) { return tevsuite::lanes::exponentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::exp4 (v); });
 }
 
 TEST (SaturationModels, EmphasisAndDampingAgainstReference)
