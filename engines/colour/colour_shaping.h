@@ -6,6 +6,7 @@
 #include "engines/dsp/vector_math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tevsuite::colour
@@ -77,27 +78,54 @@ struct OversampledShaper
         b.previousInput = previousB;
         shapeAll (shaped, 2 * count);
 
-        const float c = kCoefficient;
+        // The chains of both channels in the lanes of one vector, (A, B, A, B): the same floats
+        // as the one-pole's steps, without its flush on the chain. A step whose result the flush
+        // would change (a magnitude below kFlush other than +0) sends the frame through the
+        // one-pole itself, from the states the frame began with.
+        const Float4 c = splat (kCoefficient);
+        const Int4 flushBelow = splatInt (std::bit_cast<int32_t> (kFlush));
         const Float4* shapedA = shaped;
         const Float4* shapedB = shaped + count;
-        float firstA = a.first, firstB = b.first, secondA = a.second, secondB = b.second;
+        Float4 first { a.first, b.first, a.first, b.first };
+        Float4 second { a.second, b.second, a.second, b.second };
         for (int j = 0; j < count; ++j)
         {
-            for (int i = 0; i < 4; ++i)
+            const Float4 low = __builtin_shufflevector (shapedA[j], shapedB[j], 0, 4, 1, 5);
+            const Float4 high = __builtin_shufflevector (shapedA[j], shapedB[j], 2, 6, 3, 7);
+            const Float4 steps[4] = { __builtin_shufflevector (low, low, 0, 1, 0, 1), __builtin_shufflevector (low, low, 2, 3, 2, 3),
+                                      __builtin_shufflevector (high, high, 0, 1, 0, 1),
+                                      __builtin_shufflevector (high, high, 2, 3, 2, 3) };
+            const Float4 firstBefore = first, secondBefore = second;
+            Int4 flushes {};
+            for (const Float4 x : steps)
             {
-                lowPass (firstA, shapedA[j][i], c);
-                lowPass (firstB, shapedB[j][i], c);
-                lowPass (secondA, firstA, c);
-                lowPass (secondB, firstB, c);
+                first = first + c * (x - first);
+                second = second + c * (first - second);
+                const Int4 f = reinterpret_cast<Int4> (first), s = reinterpret_cast<Int4> (second);
+                flushes |= ((f & 0x7fffffff) < flushBelow) & (f != 0);
+                flushes |= ((s & 0x7fffffff) < flushBelow) & (s != 0);
             }
-            xa[j] = secondA;
-            xb[j] = secondB;
-            leave (j, secondA, secondB);
+            if ((flushes[0] | flushes[1]) != 0) [[unlikely]]
+            {
+                float firstA = firstBefore[0], firstB = firstBefore[1], secondA = secondBefore[0], secondB = secondBefore[1];
+                for (int i = 0; i < 4; ++i)
+                {
+                    lowPass (firstA, shapedA[j][i], kCoefficient);
+                    lowPass (firstB, shapedB[j][i], kCoefficient);
+                    lowPass (secondA, firstA, kCoefficient);
+                    lowPass (secondB, firstB, kCoefficient);
+                }
+                first = Float4 { firstA, firstB, firstA, firstB };
+                second = Float4 { secondA, secondB, secondA, secondB };
+            }
+            xa[j] = second[0];
+            xb[j] = second[1];
+            leave (j, second[0], second[1]);
         }
-        a.first = firstA;
-        b.first = firstB;
-        a.second = secondA;
-        b.second = secondB;
+        a.first = first[0];
+        b.first = first[1];
+        a.second = second[0];
+        b.second = second[1];
     }
 };
 } // namespace tevsuite::colour
