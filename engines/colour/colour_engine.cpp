@@ -191,7 +191,19 @@ float ColourEngine::outputGainOf (float dB) noexcept
 
 bool ColourEngine::runsFrames (int productId) noexcept
 {
-    return (productId >= 21 && productId <= 29) || productId == 52 || productId == 53 || productId == 54;
+    return (productId >= 21 && productId <= 29) || (productId >= 50 && productId <= 54);
+}
+
+int32_t ColourEngine::writeLines (DelayLine& left, DelayLine& right, const Frames& f, double delay) noexcept
+{
+    const int32_t firstWrite = left.writeIndex();
+    left.writeRun (f.x[0], f.count);
+    right.writeRun (f.x[1], f.count);
+    const int32_t firstRead = firstWrite + 1 == left.size() ? 0 : firstWrite + 1;
+    const double d = left.clampDelay (delay);
+    left.readRun (firstRead, d, f.count, f.dry[0]);
+    right.readRun (firstRead, d, f.count, f.dry[1]);
+    return firstRead;
 }
 
 void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
@@ -203,6 +215,8 @@ void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
         case 52:
         case 54: preampRun (p, f); break;
         case 53: cabinetRun (p, f); break;
+        case 50:
+        case 51: pitchRun (p, f); break;
         default: saturationRun (p, f); break; // 22, 24 to 29
     }
 }
@@ -240,8 +254,6 @@ void ColourEngine::renderFrame (float& left, float& right, const float* p) noexc
         {
             case 30: degradationFrame (p, x, wet); break;
             case 49: vocalFrame (p, x, wet); break;
-            case 50:
-            case 51: pitchFrame (p, x, dry, wet); break;
             default: break;
         }
 

@@ -6,6 +6,7 @@
 #include "engines/dsp/vector_math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tevsuite::colour
@@ -47,57 +48,27 @@ struct OversampledShaper
 
     void reset() noexcept { previousInput = first = second = 0.0f; }
 
-    // Both channels over `count` frames (at most kRunFrames), in place: frame j's inputs xa[j]
-    // and xb[j] become its outputs. The curve runs on every frame's four sub-steps first (they
-    // depend only on the inputs; curve (std::integral_constant<int, Id>, Float4) evaluates one
-    // model's curve), then the low-pass chains go frame by frame, the two channels side by side
-    // so that their chains overlap. One frame is the shaper's per-frame step.
+    // Longest run processRun takes.
     static constexpr int kRunFrames = 128;
 
-    template <typename Curve>
-    static void processRun (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count, Curve curve) noexcept
-    {
-        const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
-        Float4 shapedA[kRunFrames], shapedB[kRunFrames];
-        float previousA = a.previousInput, previousB = b.previousInput;
-        // Two frames at a time: four independent curve evaluations in flight.
-        int j = 0;
-        for (; j + 1 < count; j += 2)
-        {
-            const Float4 a0 = previousA + (xa[j] - previousA) * fractions;
-            const Float4 b0 = previousB + (xb[j] - previousB) * fractions;
-            const Float4 a1 = xa[j] + (xa[j + 1] - xa[j]) * fractions;
-            const Float4 b1 = xb[j] + (xb[j + 1] - xb[j]) * fractions;
-            shapedA[j] = curve (a0);
-            shapedB[j] = curve (b0);
-            shapedA[j + 1] = curve (a1);
-            shapedB[j + 1] = curve (b1);
-            previousA = xa[j + 1];
-            previousB = xb[j + 1];
-        }
-        for (; j < count; ++j)
-        {
-            shapedA[j] = curve (previousA + (xa[j] - previousA) * fractions);
-            shapedB[j] = curve (previousB + (xb[j] - previousB) * fractions);
-            previousA = xa[j];
-            previousB = xb[j];
-        }
-        a.previousInput = previousA;
-        b.previousInput = previousB;
-        lowPassRun (a, b, shapedA, shapedB, xa, xb, count);
-    }
-
-    // As processRun, with a curve that shapes a whole array of sub-step quadruples in place
-    // (shapeAll (Float4* values, int n)): both channels' sub-steps go to it in one call.
-    template <typename ShapeAll>
-    static void processRunInBulk (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count,
-                                  ShapeAll shapeAll) noexcept
+    // Both channels over `count` frames (at most kRunFrames), in place: frame j's inputs xa[j]
+    // and xb[j] become its outputs. The model's own steps run inside the shaper's loops, where
+    // their chains of states overlap the shaper's: enter (j) writes frame j's inputs xa[j] and
+    // xb[j] (once per frame, in order, before the frame's sub-steps are formed); shapeAll
+    // (Float4* values, int n) applies the curve to every sub-step quadruple of both channels in
+    // place (they depend only on the inputs); then the low-pass chains go frame by frame, the two
+    // channels side by side, and leave (j, ya, yb) takes frame j's outputs as they are stored.
+    // One frame is the shaper's per-frame step.
+    template <typename Enter, typename ShapeAll, typename Leave>
+    static void processRun (OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count, Enter&& enter,
+                            ShapeAll&& shapeAll, Leave&& leave) noexcept
     {
         const Float4 fractions { 0.25f, 0.5f, 0.75f, 1.0f };
         Float4 shaped[2 * kRunFrames];
         float previousA = a.previousInput, previousB = b.previousInput;
         for (int j = 0; j < count; ++j)
         {
+            enter (j);
             shaped[j] = previousA + (xa[j] - previousA) * fractions;
             shaped[count + j] = previousB + (xb[j] - previousB) * fractions;
             previousA = xa[j];
@@ -106,32 +77,55 @@ struct OversampledShaper
         a.previousInput = previousA;
         b.previousInput = previousB;
         shapeAll (shaped, 2 * count);
-        lowPassRun (a, b, shaped, shaped + count, xa, xb, count);
-    }
 
-private:
-    // The two one-pole low-passes of both channels over the shaped sub-steps, frame by frame.
-    static void lowPassRun (OversampledShaper& a, OversampledShaper& b, const Float4* shapedA, const Float4* shapedB,
-                            float* xa, float* xb, int count) noexcept
-    {
-        const float c = kCoefficient;
-        float firstA = a.first, firstB = b.first, secondA = a.second, secondB = b.second;
+        // The chains of both channels in the lanes of one vector, (A, B, A, B): the same floats
+        // as the one-pole's steps, without its flush on the chain. A step whose result the flush
+        // would change (a magnitude below kFlush other than +0) sends the frame through the
+        // one-pole itself, from the states the frame began with.
+        const Float4 c = splat (kCoefficient);
+        const Int4 flushBelow = splatInt (std::bit_cast<int32_t> (kFlush));
+        const Float4* shapedA = shaped;
+        const Float4* shapedB = shaped + count;
+        Float4 first { a.first, b.first, a.first, b.first };
+        Float4 second { a.second, b.second, a.second, b.second };
         for (int j = 0; j < count; ++j)
         {
-            for (int i = 0; i < 4; ++i)
+            const Float4 low = __builtin_shufflevector (shapedA[j], shapedB[j], 0, 4, 1, 5);
+            const Float4 high = __builtin_shufflevector (shapedA[j], shapedB[j], 2, 6, 3, 7);
+            const Float4 steps[4] = { __builtin_shufflevector (low, low, 0, 1, 0, 1), __builtin_shufflevector (low, low, 2, 3, 2, 3),
+                                      __builtin_shufflevector (high, high, 0, 1, 0, 1),
+                                      __builtin_shufflevector (high, high, 2, 3, 2, 3) };
+            const Float4 firstBefore = first, secondBefore = second;
+            Int4 flushes {};
+            for (const Float4 x : steps)
             {
-                lowPass (firstA, shapedA[j][i], c);
-                lowPass (firstB, shapedB[j][i], c);
-                lowPass (secondA, firstA, c);
-                lowPass (secondB, firstB, c);
+                first = first + c * (x - first);
+                second = second + c * (first - second);
+                const Int4 f = reinterpret_cast<Int4> (first), s = reinterpret_cast<Int4> (second);
+                flushes |= ((f & 0x7fffffff) < flushBelow) & (f != 0);
+                flushes |= ((s & 0x7fffffff) < flushBelow) & (s != 0);
             }
-            xa[j] = secondA;
-            xb[j] = secondB;
+            if ((flushes[0] | flushes[1]) != 0) [[unlikely]]
+            {
+                float firstA = firstBefore[0], firstB = firstBefore[1], secondA = secondBefore[0], secondB = secondBefore[1];
+                for (int i = 0; i < 4; ++i)
+                {
+                    lowPass (firstA, shapedA[j][i], kCoefficient);
+                    lowPass (firstB, shapedB[j][i], kCoefficient);
+                    lowPass (secondA, firstA, kCoefficient);
+                    lowPass (secondB, firstB, kCoefficient);
+                }
+                first = Float4 { firstA, firstB, firstA, firstB };
+                second = Float4 { secondA, secondB, secondA, secondB };
+            }
+            xa[j] = second[0];
+            xb[j] = second[1];
+            leave (j, second[0], second[1]);
         }
-        a.first = firstA;
-        b.first = firstB;
-        a.second = secondA;
-        b.second = secondB;
+        a.first = first[0];
+        b.first = first[1];
+        a.second = second[0];
+        b.second = second[1];
     }
 };
 } // namespace tevsuite::colour

@@ -29,21 +29,28 @@ float semitoneRatio (double semitones) noexcept
     return static_cast<float> (exponential (semitones * (0.69314718055994530942 / 12.0)));
 }
 
-// One shifter voice on both channels' lines (the same length and write index): two taps half a
-// window apart, each faded out where its delay jumps; the taps and the fade are the same for both
-// channels.
-void shifted (const DelayLine& left, const DelayLine& right, double phase, double window, double minimumDelay, float out[2]) noexcept
+// One shifter voice at one frame, located on lines of one length and write index (`at`): two
+// taps half a window apart, each faded out where its delay jumps; the taps and the fade are the
+// same for both channels.
+struct ShifterTaps
 {
-    const float delay1 = static_cast<float> (phase * window + minimumDelay);
-    const float delay2 = static_cast<float> (fractionOf (phase + 0.5) * window + minimumDelay);
-    const float w = static_cast<float> (0.5 - 0.5 * sinCycle (phase + 0.25));
-    // The line reads one behind its write index.
-    float first[2], second[2];
-    readPair (left, right, splatPair (delay1 + 1.0), first[0], first[1]);
-    readPair (left, right, splatPair (delay2 + 1.0), second[0], second[1]);
-    for (int c = 0; c < 2; ++c)
-        out[c] = first[c] * w + second[c] * (1.0f - w);
-}
+    DelayLine::ReadPoint first, second;
+    float weight; // of the first tap
+
+    ShifterTaps (const DelayLine& line, int32_t at, double phase, double window, double minimumDelay) noexcept
+    {
+        const float delay1 = static_cast<float> (phase * window + minimumDelay);
+        const float delay2 = static_cast<float> (fractionOf (phase + 0.5) * window + minimumDelay);
+        weight = static_cast<float> (0.5 - 0.5 * sinCycle (phase + 0.25));
+        // The line reads one behind its write index.
+        first = line.locateFrom (at, line.clampDelay (static_cast<double> (delay1) + 1.0));
+        second = line.locateFrom (at, line.clampDelay (static_cast<double> (delay2) + 1.0));
+    }
+
+    ShifterTaps() = default;
+
+    float read (const DelayLine& line) const noexcept { return line.readAt (first) * weight + line.readAt (second) * (1.0f - weight); }
+};
 } // namespace
 
 double ColourEngine::quantiseNote (double note, float key, float scale) noexcept
@@ -129,31 +136,16 @@ void ColourEngine::analysePitch() noexcept
         detectedNote = 69.0 + 12.0 * std::log2 (static_cast<double> (detected) / 440.0);
 }
 
-void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], float wet[2]) noexcept
+void ColourEngine::pitchRun (const float* p, const Frames& f) noexcept
 {
-    if (++decimationCounter >= decimation)
-    {
-        decimationCounter = 0;
-        analysisRing[static_cast<std::size_t> (analysisWrite)] = analysisRing[static_cast<std::size_t> (analysisWrite + kAnalysisRing)]
-            = (x[0] + x[1]) * 0.5f;
-        analysisWrite = (analysisWrite + 1) & (kAnalysisRing - 1);
-        if (++hopCounter >= 128)
-        {
-            hopCounter = 0;
-            analysePitch();
-        }
-    }
-
-    for (int c = 0; c < 2; ++c)
-    {
-        auto& line = channels[static_cast<std::size_t> (c)].pitch;
-        line.write (x[c]);
-        dry[c] = line.read (latency + 1.0);
-    }
+    DelayLine& leftLine = channels[0].pitch;
+    DelayLine& rightLine = channels[1].pitch;
+    const int lineLength = leftLine.size();
+    const int32_t firstRead = writeLines (leftLine, rightLine, f, latency + 1.0);
 
     const double window = 0.04 * fs;
     const double minimumDelay = 0.01 * fs;
-    const bool pitched = detected > 0.0f;
+    const bool correction = id == 50;
 
     // The snapped target of a note changes only with the detection or the controls.
     const auto targetOf = [&] (int slot, double note, float third, auto ratioFor) {
@@ -163,47 +155,96 @@ void ColourEngine::pitchFrame (const float* p, const float x[2], float dry[2], f
             memo = { note, inputs, ratioFor(), true };
         return memo.ratio;
     };
-
-    if (id == 50)
+    // The targets of the correction or of both voices for the present detection.
+    float goals[2] {};
+    const auto aim = [&] {
+        const bool pitched = detected > 0.0f;
+        if (correction)
+        {
+            goals[0] = pitched ? targetOf (0, detectedNote, p[3], [&] {
+                return semitoneRatio ((quantiseNote (detectedNote, p[0], p[1]) - detectedNote) * p[3]);
+            })
+                               : 1.0f;
+            return;
+        }
+        const double base = pitched ? detectedNote : 60.0;
+        for (int v = 0; v < 2; ++v)
+        {
+            const float interval = p[2 + v];
+            goals[v] = targetOf (1 + v, base, interval, [&] { return semitoneRatio (quantiseNote (base + interval, p[0], p[1]) - base); });
+        }
+    };
+    aim();
+    if (correction && p[2] != retuneMs)
     {
-        const float target = pitched ? targetOf (0, detectedNote, p[3], [&] {
-            return semitoneRatio ((quantiseNote (detectedNote, p[0], p[1]) - detectedNote) * p[3]);
-        })
-                                     : 1.0f;
-        if (p[2] != retuneMs)
+        retuneMs = p[2];
+        retuneCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (p[2] * 0.001 * fs)));
+    }
+
+    // First the chain of states frame by frame: the analysis, the ratios gliding to their
+    // targets and the shifter phases they turn; then the reads.
+    double phases[2][kRunFrames];
+    bool unshifted[kRunFrames];
+    for (int j = 0; j < f.count; ++j)
+    {
+        if (++decimationCounter >= decimation)
         {
-            retuneMs = p[2];
-            retuneCoefficient = static_cast<float> (1.0 - exponential (-1.0 / (p[2] * 0.001 * fs)));
+            decimationCounter = 0;
+            analysisRing[static_cast<std::size_t> (analysisWrite)] = analysisRing[static_cast<std::size_t> (analysisWrite + kAnalysisRing)]
+                = (f.x[0][j] + f.x[1][j]) * 0.5f;
+            analysisWrite = (analysisWrite + 1) & (kAnalysisRing - 1);
+            if (++hopCounter >= 128)
+            {
+                hopCounter = 0;
+                analysePitch();
+                aim();
+            }
         }
-        ratio += retuneCoefficient * (target - ratio);
-        shifterPhase = fractionOf (shifterPhase + (1.0 - ratio) / window);
-        if (std::fabs (ratio - 1.0f) < 1e-4f)
+        if (correction)
         {
-            wet[0] = dry[0];
-            wet[1] = dry[1];
+            ratio += retuneCoefficient * (goals[0] - ratio);
+            shifterPhase = fractionOf (shifterPhase + (1.0 - ratio) / window);
+            phases[0][j] = shifterPhase;
+            unshifted[j] = std::fabs (ratio - 1.0f) < 1e-4f;
+            continue;
         }
-        else
-            shifted (channels[0].pitch, channels[1].pitch, shifterPhase, window, minimumDelay, wet);
+        for (int v = 0; v < 2; ++v)
+        {
+            auto& voiceRatio = voiceRatios[static_cast<std::size_t> (v)];
+            auto& phase = voicePhases[static_cast<std::size_t> (v)];
+            voiceRatio += voiceGlide * (goals[v] - voiceRatio);
+            phase = fractionOf (phase + (1.0 - voiceRatio) / window);
+            phases[v][j] = phase;
+        }
+    }
+
+    // Where each voice's taps land, frame by frame, then the reads.
+    const int voices = correction ? 1 : 2;
+    ShifterTaps taps[2][kRunFrames];
+    int32_t at = firstRead;
+    for (int j = 0; j < f.count; ++j)
+    {
+        // The correction reads nothing while its ratio stays at 1.
+        if (! correction || ! unshifted[j])
+            for (int v = 0; v < voices; ++v)
+                taps[v][j] = ShifterTaps (leftLine, at, phases[v][j], window, minimumDelay);
+        if (++at == lineLength)
+            at = 0;
+    }
+    if (correction)
+    {
+        for (int j = 0; j < f.count; ++j)
+        {
+            f.wet[0][j] = unshifted[j] ? f.dry[0][j] : taps[0][j].read (leftLine);
+            f.wet[1][j] = unshifted[j] ? f.dry[1][j] : taps[0][j].read (rightLine);
+        }
         return;
     }
-
-    const double base = pitched ? detectedNote : 60.0;
-    const float voiceCoefficient = voiceGlide;
-    for (int v = 0; v < 2; ++v)
-    {
-        const float interval = p[2 + v];
-        const float target = targetOf (1 + v, base, interval, [&] {
-            return semitoneRatio (quantiseNote (base + interval, p[0], p[1]) - base);
-        });
-        voiceRatios[static_cast<std::size_t> (v)] += voiceCoefficient * (target - voiceRatios[static_cast<std::size_t> (v)]);
-        voicePhases[static_cast<std::size_t> (v)] = fractionOf (voicePhases[static_cast<std::size_t> (v)]
-                                                                + (1.0 - voiceRatios[static_cast<std::size_t> (v)]) / window);
-    }
     const float across = 1.0f - p[4];
-    float voice1[2], voice2[2];
-    shifted (channels[0].pitch, channels[1].pitch, voicePhases[0], window, minimumDelay, voice1);
-    shifted (channels[0].pitch, channels[1].pitch, voicePhases[1], window, minimumDelay, voice2);
-    wet[0] = 0.6f * (voice1[0] + across * voice2[0]);
-    wet[1] = 0.6f * (across * voice1[1] + voice2[1]);
+    for (int j = 0; j < f.count; ++j)
+    {
+        f.wet[0][j] = 0.6f * (taps[0][j].read (leftLine) + across * taps[1][j].read (leftLine));
+        f.wet[1][j] = 0.6f * (across * taps[0][j].read (rightLine) + taps[1][j].read (rightLine));
+    }
 }
 } // namespace tevsuite

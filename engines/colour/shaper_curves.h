@@ -10,6 +10,10 @@
 #include <cmath>
 #include <type_traits>
 
+// Wide curve vectors pass only between inlined functions (see vector_lanes.h).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tevsuite::colour
 {
 struct ShaperCurve
@@ -44,37 +48,39 @@ struct ShaperCurve
     Float4 operator() (Float4 x) const noexcept
     {
         Float4 y;
-        visit ([&] (auto model) { y = evaluate<decltype (model)::value> (x); });
+        visit ([&] (auto model) { y = evaluate<decltype (model)::value, Float4> (x); });
         return y;
     }
 
-    // The curve of model Id (one that runs the shaper).
-    template <int Id>
-    Float4 evaluate (Float4 x) const noexcept
+    // The curve of model Id (one that runs the shaper) on every lane of a Float4 or of a wider
+    // float vector (the same arithmetic in each lane).
+    template <int Id, typename V>
+    V evaluate (V x) const noexcept
     {
+        using lanes::tangentOf;
         if constexpr (Id == 21 || Id == 24)
-            return (tanh4 (gain * x + a) - b) * inverseRoot;
+            return (tangentOf (gain * x + a) - b) * inverseRoot;
         else if constexpr (Id == 22)
-            return tanh4 (gain * x * a) * b;
+            return tangentOf (gain * x * a) * b;
         else if constexpr (Id == 23)
-            return tanh4 (gain * x * a) * inverseRoot;
+            return tangentOf (gain * x * a) * inverseRoot;
         else if constexpr (Id == 26)
-            return atan4 (gain * x) * inverseRoot;
+            return lanes::arcTangentOf (gain * x) * inverseRoot;
         else if constexpr (Id == 27)
         {
-            const Float4 e = gain * x;
-            const Float4 positive = 1.0f - exp4 (-e);
-            const Float4 negative = -a * (1.0f - exp4 (e * b));
-            return select (e >= 0.0f, positive, negative) * inverseRoot;
+            const V e = gain * x;
+            const V positive = 1.0f - lanes::exponentOf (-e);
+            const V negative = -a * (1.0f - lanes::exponentOf (e * b));
+            return lanes::select<V> (lanes::lessOrEqual (lanes::broadcast<V> (0.0f), e), positive, negative) * inverseRoot;
         }
         else if constexpr (Id == 28)
-            return (tanh4 (3.0f * tanh4 (gain * x + a)) - b) * 0.55f;
+            return (tangentOf (3.0f * tangentOf (gain * x + a)) - b) * 0.55f;
         else if constexpr (Id == 29)
             return foldedSine4 (foldInput (x));
         else if constexpr (Id == 52)
-            return tanh4 ((tanh4 (2.0f * tanh4 (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
+            return tangentOf ((tangentOf (2.0f * tangentOf (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
         else // 25, 54
-            return tanh4 (gain * x) * inverseRoot;
+            return tangentOf (gain * x) * inverseRoot;
     }
 
     // Myrtle Core's argument of the fold, c. Here a is the fold, b the symmetry and gain the offset.
@@ -105,19 +111,52 @@ struct ShaperCurve
     }
 };
 
-// The oversampled shaper of both channels over a run of frames with one curve.
-inline void shapeRun (const ShaperCurve& curve, OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count) noexcept
+// Sub-step quadruples a curve evaluation takes at once, as one wide vector: the compiler emits
+// the quadruples' operations side by side, so eight chains of the curve run interleaved.
+constexpr int kCurveGroup = 8;
+using CurveLanes = float __attribute__ ((vector_size (16 * kCurveGroup), aligned (16)));
+
+// The oversampled shaper of both channels over a run of frames with one curve, the model's steps
+// before and after it inside the shaper's loops (enter and leave as OversampledShaper::processRun
+// takes them).
+template <typename Enter, typename Leave>
+void shapeRun (const ShaperCurve& curve, OversampledShaper& a, OversampledShaper& b, float* xa, float* xb, int count,
+               Enter&& enter, Leave&& leave) noexcept
 {
-    // The fold runs over the whole array, where it can take four double lanes at a time.
-    if (curve.id == 29)
-        return OversampledShaper::processRunInBulk (a, b, xa, xb, count, [&curve] (Float4* values, int n) {
-            for (int i = 0; i < n; ++i)
-                values[i] = curve.foldInput (values[i]);
-            foldedSineRun (values, n);
-        });
     curve.visit ([&] (auto model) {
-        OversampledShaper::processRun (a, b, xa, xb, count,
-                                       [&curve] (Float4 v) { return curve.template evaluate<decltype (model)::value> (v); });
+        constexpr int id = decltype (model)::value;
+        if constexpr (id == 29)
+        {
+            // The fold runs over the whole array, where it can take four double lanes at a time.
+            OversampledShaper::processRun (
+                a, b, xa, xb, count, enter,
+                [&curve] (Float4* values, int n) {
+                    for (int i = 0; i < n; ++i)
+                        values[i] = curve.foldInput (values[i]);
+                    foldedSineRun (values, n);
+                },
+                leave);
+        }
+        else
+        {
+            OversampledShaper::processRun (
+                a, b, xa, xb, count, enter,
+                [&curve] (Float4* values, int n) {
+                    int i = 0;
+                    for (; i + kCurveGroup <= n; i += kCurveGroup)
+                    {
+                        CurveLanes v;
+                        __builtin_memcpy (&v, values + i, sizeof v);
+                        v = curve.template evaluate<id> (v);
+                        __builtin_memcpy (values + i, &v, sizeof v);
+                    }
+                    for (; i < n; ++i)
+                        values[i] = curve.template evaluate<id> (values[i]);
+                },
+                leave);
+        }
     });
 }
 } // namespace tevsuite::colour
+
+#pragma GCC diagnostic pop

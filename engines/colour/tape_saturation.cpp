@@ -24,30 +24,35 @@ void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
                                         : coefficientOf ((1.0 - 0.4 * p[1]) * p[4], fs);
     const float trim = gainOf (p[4]) - 1.0f;
 
+    DelayLine& leftLine = channels[0].tape;
+    DelayLine& rightLine = channels[1].tape;
+    const int lineLength = leftLine.size();
+    const int32_t firstRead = writeLines (leftLine, rightLine, f, aligned + 1.0);
+
     float d[2][kRunFrames];
+    int32_t at = firstRead;
     for (int j = 0; j < f.count; ++j)
     {
         // 0.8 Hz wow and 7.3 Hz flutter; the running time wraps at 1000 s, a whole number of
-        // cycles of both.
+        // cycles of both. The line reads one sample behind its write index: a delay of d reads
+        // at d + 1.
         const double time = f.time[j];
         const float m = std::sin (static_cast<float> (kTwoPi * time * 0.8))
                         + 0.15f * std::sin (static_cast<float> (kTwoPi * time * 7.3));
         const double modulated = aligned + 0.001 * fs * depth * m;
-        for (int c = 0; c < 2; ++c)
-        {
-            auto& ch = channels[static_cast<std::size_t> (c)];
-            // The line reads one sample behind its write index: a delay of d reads at d + 1.
-            ch.tape.write (f.x[c][j]);
-            f.dry[c][j] = ch.tape.read (aligned + 1.0);
-            d[c][j] = ch.tape.read (modulated + 1.0);
-        }
+        const DelayLine::ReadPoint point = leftLine.locateFrom (at, leftLine.clampDelay (modulated + 1.0));
+        d[0][j] = leftLine.readAt (point);
+        d[1][j] = rightLine.readAt (point);
+        if (++at == lineLength)
+            at = 0;
     }
-    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
-    for (int j = 0; j < f.count; ++j)
+    // The shaper, then the tone filter and the DC blocker inside its last loop.
+    const auto leave = [&] (int j, float shapedLeft, float shapedRight) {
+        const float shaped[2] = { shapedLeft, shapedRight };
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
-            float v = d[c][j];
+            float v = shaped[c];
             const float low = lowPass (ch.post, v, toneCoefficient);
             if (umber)
                 v = low + trim * (v - low);
@@ -55,6 +60,8 @@ void ColourEngine::tapeRun (const float* p, const Frames& f) noexcept
                 v = low + noise.next() * p[2] * 0.003f;
             f.wet[c][j] = ch.dc.process (v, kFlush);
         }
+    };
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, [] (int) {}, leave);
 }
 
 void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
@@ -90,9 +97,10 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
         default: break;
     }
 
-    // What enters the shaper: the input, or its pre-emphasised form.
+    // What enters the shaper: the input, or its pre-emphasised form; after it the post-filters
+    // and the DC blocker. Both run inside the shaper's loops.
     float d[2][kRunFrames];
-    for (int j = 0; j < f.count; ++j)
+    const auto enter = [&] (int j) {
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
@@ -106,12 +114,13 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
                 d[c][j] = k + preGain * (k - lowPass (ch.first, k, preCoefficient));
             }
         }
-    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
-    for (int j = 0; j < f.count; ++j)
+    };
+    const auto leave = [&] (int j, float shapedLeft, float shapedRight) {
+        const float shaped[2] = { shapedLeft, shapedRight };
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
-            float v = d[c][j];
+            float v = shaped[c];
             switch (id)
             {
                 case 22:
@@ -129,6 +138,8 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
             }
             f.wet[c][j] = ch.dc.process (v, kFlush);
         }
+    };
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, enter, leave);
 }
 
 void ColourEngine::degradationFrame (const float* p, const float x[2], float wet[2]) noexcept

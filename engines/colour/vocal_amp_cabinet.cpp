@@ -55,8 +55,10 @@ void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
     const float highGain = gainOf (p[3]);
     const float presenceCoefficient = kiln ? coefficientOf (5000.0 * p[4] + 4500.0, fs) : 0.0f;
 
+    // The tone stack before the shaper, the presence filter and the DC blocker after it, inside
+    // the shaper's loops.
     float d[2][kRunFrames];
-    for (int j = 0; j < f.count; ++j)
+    const auto enter = [&] (int j) {
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
@@ -65,16 +67,19 @@ void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
             const float mid = lowPass (ch.second, x, midCoefficient);
             d[c][j] = (x - mid) * highGain + (mid - low) * midGain + low * lowGain;
         }
-    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count);
-    for (int j = 0; j < f.count; ++j)
+    };
+    const auto leave = [&] (int j, float shapedLeft, float shapedRight) {
+        const float shaped[2] = { shapedLeft, shapedRight };
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
-            float v = d[c][j];
+            float v = shaped[c];
             if (kiln)
                 v = lowPass (ch.post, v, presenceCoefficient);
             f.wet[c][j] = ch.dc.process (v, kFlush);
         }
+    };
+    colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, enter, leave);
 }
 
 bool ColourEngine::cabinetIsSilent() const noexcept

@@ -8,6 +8,8 @@
 
 #include "engines/colour/wavefold.h"
 
+#include <immintrin.h>
+
 namespace tevsuite::colour
 {
 namespace
@@ -26,12 +28,21 @@ void foldedSineNarrow (Float4* values, int count) noexcept
 using Double4 = double __attribute__ ((vector_size (32)));
 using Int64x4 = int64_t __attribute__ ((vector_size (32)));
 
+// The four lanes' square roots in one instruction, in registers.
+struct WideRoots
+{
+    [[gnu::target ("avx2")]] static Double4 of (Double4 v) noexcept
+    {
+        return reinterpret_cast<Double4> (_mm256_sqrt_pd (reinterpret_cast<__m256d> (v)));
+    }
+};
+
 [[gnu::target ("avx2")]] void foldedSineWide (Float4* values, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         const Double4 x = __builtin_convertvector (foldAngle (values[i]), Double4);
-        values[i] = __builtin_convertvector (foldedSineLanes<Double4, Int64x4, Float4> (x), Float4) * 0.63661975f;
+        values[i] = __builtin_convertvector (foldedSineLanes<Double4, Int64x4, Float4, WideRoots> (x), Float4) * 0.63661975f;
     }
 }
 

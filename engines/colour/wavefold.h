@@ -15,9 +15,27 @@
 
 namespace tevsuite::colour
 {
+// Square roots of double lanes two at a time, the one square root SSE2 has.
+struct PairRoots
+{
+    template <typename Lanes>
+    [[gnu::always_inline]] static Lanes of (Lanes root) noexcept
+    {
+        for (unsigned i = 0; i < sizeof (Lanes) / sizeof (Double2); ++i)
+        {
+            Double2 pair;
+            __builtin_memcpy (&pair, reinterpret_cast<const char*> (&root) + i * sizeof (Double2), sizeof pair);
+            pair = reinterpret_cast<Double2> (_mm_sqrt_pd (reinterpret_cast<__m128d> (pair)));
+            __builtin_memcpy (reinterpret_cast<char*> (&root) + i * sizeof (Double2), &pair, sizeof pair);
+        }
+        return root;
+    }
+};
+
 // The fold's double lanes, two (SSE2) or four (a run on a machine with AVX2): the same
-// arithmetic in every lane, whatever the width.
-template <typename Lanes, typename Ints, typename Floats>
+// arithmetic in every lane, whatever the width. Roots::of (Lanes) takes the lanes' square roots
+// (each correctly rounded, whatever the instruction).
+template <typename Lanes, typename Ints, typename Floats, typename Roots = PairRoots>
 [[gnu::always_inline]] inline Lanes foldedSineLanes (Lanes v) noexcept
 {
     const Lanes zero {};
@@ -42,15 +60,7 @@ template <typename Lanes, typename Ints, typename Floats>
     const Lanes sine = reinterpret_cast<Lanes> ((cosBits & odd) | (sinBits & ~odd));   // sin t, t in [0, pi/2]
     const Lanes cosine = reinterpret_cast<Lanes> ((sinBits & odd) | (cosBits & ~odd)); // cos t
     const Lanes s = __builtin_convertvector (__builtin_convertvector (sine, Floats), Lanes);
-    // sqrt two lanes at a time: the one square root SSE2 has, and on AVX2 as fast as the wide one.
-    Lanes root = (1.0 - s) * (1.0 + s);
-    for (unsigned i = 0; i < sizeof (Lanes) / sizeof (Double2); ++i)
-    {
-        Double2 pair;
-        __builtin_memcpy (&pair, reinterpret_cast<const char*> (&root) + i * sizeof (Double2), sizeof pair);
-        pair = reinterpret_cast<Double2> (_mm_sqrt_pd (reinterpret_cast<__m128d> (pair)));
-        __builtin_memcpy (reinterpret_cast<char*> (&root) + i * sizeof (Double2), &pair, sizeof pair);
-    }
+    const Lanes root = Roots::of ((1.0 - s) * (1.0 + s));
     const Lanes d = s * cosine - sine * root;
     const Lanes magnitude = t + (d + d * d * d * (1.0 / 6.0 + d * d * (3.0 / 40.0)));
     // sin x is negative in quarters 2 and 3 turned by the sign of a in the even ones.

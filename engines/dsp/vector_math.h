@@ -5,6 +5,7 @@
 // few ulps of the libm function.
 
 #include "engines/dsp/fast_math.h"
+#include "engines/dsp/vector_lanes.h"
 
 #include <cstdint>
 #include <cstring>
@@ -55,66 +56,22 @@ inline Float4 withSignOf (Float4 m, Float4 s) noexcept
     return reinterpret_cast<Float4> ((reinterpret_cast<Int4> (m) & ~signBit) | (reinterpret_cast<Int4> (s) & signBit));
 }
 
-// e^y, y held within [-87, 88]: y = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to r^7
-// (truncation below 1e-8 relative), 2^k built in the exponent bits.
+// e^y, y held within [-87, 88] (lanes::exponentOf).
 inline Float4 exp4 (Float4 y) noexcept
 {
-    y = maximum (splat (-87.0f), minimum (splat (88.0f), y));
-    const Int4 k = __builtin_convertvector (y * 1.44269504f + withSignOf (splat (0.5f), y), Int4);
-    const Float4 kf = __builtin_convertvector (k, Float4);
-    // ln 2 in two parts; the first has 9 significant bits, so k times it is exact.
-    const Float4 r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
-    // Estrin's scheme: the shaper's curves are latency-bound chains.
-    const Float4 r2 = r * r;
-    const Float4 r4 = r2 * r2;
-    const Float4 p01 = 1.0f + r;
-    const Float4 p23 = 0.5f + r * (1.0f / 6.0f);
-    const Float4 p45 = (1.0f / 24.0f) + r * (1.0f / 120.0f);
-    const Float4 p67 = (1.0f / 720.0f) + r * (1.0f / 5040.0f);
-    const Float4 p = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
-    return p * reinterpret_cast<Float4> ((k + 127) << 23);
+    return lanes::exponentOf<Float4> (y);
 }
 
-// tanh |x| = m / (m + 2) with m = e^2|x| - 1, and m = 2^k (e^r - 1) + (2^k - 1) from the
-// reduced argument, e^r - 1 by its series to r^7 without the leading 1 (relative error below
-// 2e-8): no cancellation near 0, one path for every x. From |x| = 20 the result is 1.
+// tanh of each lane (lanes::tangentOf): one path for every x, 1 from |x| = 20.
 inline Float4 tanh4 (Float4 x) noexcept
 {
-    const Float4 y = minimum (absolute (x) * 2.0f, splat (40.0f));
-    const Int4 k = __builtin_convertvector (y * 1.44269504f + 0.5f, Int4);
-    const Float4 kf = __builtin_convertvector (k, Float4);
-    const Float4 r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
-    const Float4 r2 = r * r;
-    const Float4 r4 = r2 * r2;
-    const Float4 c01 = 1.0f + r * 0.5f;
-    const Float4 c23 = (1.0f / 6.0f) + r * (1.0f / 24.0f);
-    const Float4 c45 = (1.0f / 120.0f) + r * (1.0f / 720.0f);
-    const Float4 inner = (c01 + r2 * c23) + r4 * (c45 + r2 * (1.0f / 5040.0f));
-    const Float4 twoToK = reinterpret_cast<Float4> ((k + 127) << 23);
-    const Float4 m = twoToK * (r * inner) + (twoToK - 1.0f);
-    return withSignOf (m / (m + 2.0f), x);
+    return lanes::tangentOf<Float4> (x);
 }
 
-// atan: |x| above 1 through pi/2 - atan (1/|x|), above tan (pi/8) through
-// pi/4 + atan ((u - 1) / (u + 1)); the series to v^17 for |v| <= tan (pi/8) (truncation 3e-9).
+// atan of each lane (lanes::arcTangentOf).
 inline Float4 atan4 (Float4 x) noexcept
 {
-    const Float4 a = absolute (x);
-    const Int4 large = a > 1.0f;
-    const Float4 u = select (large, 1.0f / a, a);
-    const Int4 upper = u > 0.414213562f;
-    const Float4 v = select (upper, (u - 1.0f) / (u + 1.0f), u);
-    const Float4 z = v * v;
-    const Float4 z2 = z * z;
-    const Float4 z4 = z2 * z2;
-    const Float4 s01 = -1.0f / 3.0f + z * (1.0f / 5.0f);
-    const Float4 s23 = -1.0f / 7.0f + z * (1.0f / 9.0f);
-    const Float4 s45 = -1.0f / 11.0f + z * (1.0f / 13.0f);
-    const Float4 s67 = -1.0f / 15.0f + z * (1.0f / 17.0f);
-    const Float4 s = (s01 + z2 * s23) + z4 * (s45 + z2 * s67);
-    const Float4 inner = select (upper, splat (0.785398163f), splat (0.0f)) + (v + v * (z * s));
-    const Float4 result = select (large, 1.57079633f - inner, inner);
-    return withSignOf (result, x);
+    return lanes::arcTangentOf<Float4> (x);
 }
 
 inline Float4 load4 (const float* p) noexcept

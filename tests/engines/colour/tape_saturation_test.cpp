@@ -1,10 +1,13 @@
 // Tape, saturation and degradation models against references written from their descriptions.
 
 #include "tests/engines/colour/colour_test_support.h"
+#include "engines/colour/shaper_curves.h"
 #include "engines/colour/wavefold.h"
+#include "engines/dsp/vector_lanes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -147,6 +150,119 @@ TEST (SaturationModels, MyrtleCoreFoldOverARunIsTheFrameFold)
         const tevsuite::Float4 frame = tevsuite::colour::foldedSine4 (tevsuite::load4 (inputs.data() + 4 * i));
         for (int k = 0; k < 4; ++k)
             ASSERT_EQ (std::bit_cast<uint32_t> (run[i][k]), std::bit_cast<uint32_t> (frame[k])) << inputs[4 * i + (size_t) k];
+    }
+}
+
+// The shaper evaluates its curves on eight quadruples at once: every lane of the wide tanh,
+// atan and e^x is the four-lane function's, bit for bit, across each function's branch points,
+// its clamps, signed zeros, tiny, huge and non-finite inputs.
+TEST (SaturationModels, WideCurveLanesAreTheFourLaneOnes)
+{
+    std::vector<float> inputs;
+    for (int i = -(1 << 16); i < (1 << 16); ++i)
+        inputs.push_back ((float) i * (100.0f / (float) (1 << 16)));
+    for (const float edge : { 0.0f, 0.414213562f, 1.0f, 20.0f, 40.0f, 87.0f, 88.0f })
+        for (const float sign : { 1.0f, -1.0f })
+        {
+            float up = sign * edge, down = sign * edge;
+            for (int u = 0; u < 64; ++u)
+            {
+                inputs.push_back (up = std::nextafter (up, 1e30f));
+                inputs.push_back (down = std::nextafter (down, -1e30f));
+            }
+        }
+    for (const float v : { 0.0f, -0.0f, 1.0e-45f, -1.0e-38f, 1.0e30f, -3.0e38f, INFINITY, -INFINITY, NAN })
+        inputs.push_back (v);
+    using Wide = tevsuite::colour::CurveLanes;
+    constexpr size_t lanes = sizeof (Wide) / sizeof (float);
+    while (inputs.size() % lanes != 0)
+        inputs.push_back (0.25f);
+
+    const auto check = [&] (const char* name, auto wide, auto narrow) {
+        for (size_t i = 0; i < inputs.size(); i += lanes)
+        {
+            Wide v;
+            std::memcpy (&v, inputs.data() + i, sizeof v);
+            const Wide w = wide (v);
+            for (size_t q = 0; q < lanes; q += 4)
+            {
+                const tevsuite::Float4 f = narrow (tevsuite::load4 (inputs.data() + i + q));
+                for (size_t k = 0; k < 4; ++k)
+                    ASSERT_EQ (std::bit_cast<uint32_t> (w[q + k]), std::bit_cast<uint32_t> (f[k])) << name << " " << inputs[i + q + k];
+            }
+        }
+    };
+    check ("tanh", [] (Wide v) { return tevsuite::lanes::tangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::tanh4 (v); });
+    check ("atan", [] (Wide v) { return tevsuite::lanes::arcTangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::atan4 (v); });
+    check ("exp", [] (Wide v) { return tevsuite::lanes::exponentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::exp4 (v); });
+}
+
+// The shaper's low-pass chains against the one-pole step by step (flush included), bit for bit:
+// through loud input, a decay into the flush region, values just above and below the flush
+// level, signed zeros and silence, on both channels apart, at odd run lengths.
+TEST (SaturationModels, ShaperChainsAreTheOnePoleSteps)
+{
+    std::vector<float> left, right;
+    uint32_t seed = 12345u;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 8388608.0f - 1.0f;
+    };
+    for (int j = 0; j < 300; ++j)
+    {
+        left.push_back (3.0f * noise());
+        right.push_back (noise());
+    }
+    for (int j = 0; j < 400; ++j) // the left channel rests while the right one decays
+    {
+        left.push_back (0.0f);
+        right.push_back (j % 7 == 0 ? -0.0f : 1.0e-18f * noise());
+    }
+    const float flush = tevsuite::colour::kFlush;
+    for (const float v : { flush, std::nextafter (flush, 0.0f), std::nextafter (flush, 1.0f), -flush, 2.0f * flush, 1.0e-45f, -0.0f })
+        for (int j = 0; j < 5; ++j)
+        {
+            left.push_back (v);
+            right.push_back (-v);
+        }
+    for (int j = 0; j < 200; ++j)
+    {
+        left.push_back (j < 3 ? 1.0f : 0.0f);
+        right.push_back (0.0f);
+    }
+
+    tevsuite::colour::OversampledShaper a, b;
+    std::vector<float> outLeft = left, outRight = right;
+    const int runs[] = { 1, 7, 128, 3, 64, 128, 2 };
+    size_t start = 0;
+    for (int r = 0; start < left.size(); ++r)
+    {
+        const int count = (int) std::min<size_t> ((size_t) runs[r % 7], left.size() - start);
+        tevsuite::colour::OversampledShaper::processRun (
+            a, b, outLeft.data() + start, outRight.data() + start, count, [] (int) {}, [] (tevsuite::Float4*, int) {},
+            [] (int, float, float) {});
+        start += (size_t) count;
+    }
+
+    // The reference: linear sub-steps, then two one-poles with their flush, per channel.
+    const float c = tevsuite::colour::OversampledShaper::kCoefficient;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const auto& in = channel == 0 ? left : right;
+        const auto& out = channel == 0 ? outLeft : outRight;
+        float previous = 0.0f, first = 0.0f, second = 0.0f;
+        for (size_t j = 0; j < in.size(); ++j)
+        {
+            const tevsuite::Float4 steps = previous + (in[j] - previous) * tevsuite::Float4 { 0.25f, 0.5f, 0.75f, 1.0f };
+            previous = in[j];
+            for (int i = 0; i < 4; ++i)
+            {
+                tevsuite::colour::lowPass (first, steps[i], c);
+                tevsuite::colour::lowPass (second, first, c);
+            }
+            ASSERT_EQ (std::bit_cast<uint32_t> (out[j]), std::bit_cast<uint32_t> (second)) << "channel " << channel << " frame " << j;
+        }
+        EXPECT_EQ (std::bit_cast<uint32_t> (second), 0u); // flushed to +0 in the end
     }
 }
 
