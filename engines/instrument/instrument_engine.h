@@ -61,6 +61,13 @@ public:
         float modeKeyInharmonic = -1.0f;
         double modeFrequency[4] {};
         double modeStep[4] {};
+        // Model 59: sin and cos of 2 pi phase of modes 1 to 3, rotated frame by frame by those
+        // of the step and evaluated afresh every 64 frames (countdown 0: evaluate now).
+        double modeSine[3] {};
+        double modeCosine[3] {};
+        double rotationSine[3] {};
+        double rotationCosine[3] {};
+        int32_t rotationCountdown = 0;
         // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
         double mipRatio = -1.0;
         int32_t mipLevel0 = 1;

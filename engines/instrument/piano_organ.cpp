@@ -3,6 +3,7 @@
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
 #include "engines/dsp/vector_math.h"
+#include "engines/instrument/voice_lanes.h"
 
 #include <bit>
 #include <cmath>
@@ -10,6 +11,8 @@
 namespace tevsuite
 {
 using namespace voiceparts;
+using voicelanes::Float2;
+using voicelanes::Int32x2;
 
 namespace
 {
@@ -56,41 +59,122 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
                 voice.modeFrequency[k] = static_cast<double> (stretch) * (ratios[k] * f[l]);
                 voice.modeStep[k] = std::min (voice.modeFrequency[k], limit) / rate;
             }
+            for (int k = 1; k < 4; ++k)
+                sinCosCycle (voice.modeStep[k], voice.rotationSine[k - 1], voice.rotationCosine[k - 1]);
+            voice.rotationCountdown = 0;
         }
     }
 
-    float sum[Lanes] {};
-    // The bark: the fundamental's phase driven by the second mode (before it advances),
-    // stronger with velocity, fading with a 1/6 s time constant.
-    float bark[Lanes];
-    for (int l = 0; l < Lanes; ++l)
-        bark[l] = (tine * v[l]->velocity) * 2.0f * static_cast<float> (oscillatorSine (v[l]->phase[1]))
-                  * static_cast<float> (v[l]->fades[4]);
+    // Two voices to a pair of lanes (a single voice fills both and keeps the first), the pairs
+    // step by step side by side so that their chains overlap.
+    constexpr int Pairs = (Lanes + 1) / 2;
+    Voice* a[Pairs];
+    Voice* b[Pairs];
+    for (int q = 0; q < Pairs; ++q)
+    {
+        a[q] = v[2 * q];
+        b[q] = v[Lanes == 1 ? 0 : 2 * q + 1];
+    }
+    Double2 phase[Pairs][4], fades[Pairs][5], modeSine[Pairs][3], modeCosine[Pairs][3];
+    Float2 decays[Pairs][5];
+    bool anchored[Pairs], heard[Pairs];
+    for (int q = 0; q < Pairs; ++q)
+    {
+        const Voice& x = *a[q];
+        const Voice& y = *b[q];
+        for (int k = 0; k < 4; ++k)
+            phase[q][k] = Double2 { x.phase[k], y.phase[k] };
+        for (int k = 0; k < 5; ++k)
+        {
+            fades[q][k] = Double2 { x.fades[k], y.fades[k] };
+            decays[q][k] = voicelanes::toFloat (fades[q][k]);
+        }
+        // sin and cos of 2 pi phase of modes 1 to 3: evaluated every 64 frames (and after the
+        // steps changed), rotated by the step in between.
+        anchored[q] = x.rotationCountdown <= 0 || y.rotationCountdown <= 0;
+        if (anchored[q])
+        {
+            for (int k = 1; k < 4; ++k)
+                sinCosCyclePair (phase[q][k], modeSine[q][k - 1], modeCosine[q][k - 1]);
+        }
+        else
+        {
+            for (int k = 0; k < 3; ++k)
+            {
+                modeSine[q][k] = Double2 { x.modeSine[k], y.modeSine[k] };
+                modeCosine[q][k] = Double2 { x.modeCosine[k], y.modeCosine[k] };
+            }
+        }
+        // A voice at level 0 (held at a sustain of 0) is not heard: its state moves on alone.
+        heard[q] = x.level != 0.0f || y.level != 0.0f;
+    }
+
+    Float2 sum[Pairs] {};
     for (int k = 0; k < 4; ++k)
     {
-        // Higher modes are weaker and die faster.
-        const float amplitude = k == 0 ? 1.0f : (tine * tone) / static_cast<float> (k + 1);
-        for (int l = 0; l < Lanes; ++l)
+        // Higher modes are weaker and die faster; a mode at or above 0.45 fs is left out
+        // (adding +0 leaves a sum that is never -0 as it was).
+        for (int q = 0; q < Pairs; ++q)
         {
-            if (v[l]->modeFrequency[k] < limit)
+            if (! heard[q])
+                continue;
+            const Int32x2 audible { a[q]->modeFrequency[k] < limit ? -1 : 0, b[q]->modeFrequency[k] < limit ? -1 : 0 };
+            Float2 term;
+            if (k == 0)
             {
-                const float modeDecay = static_cast<float> (v[l]->fades[k]);
-                if (k == 0)
-                    sum[l] += sine (angleOf (v[l]->phase[0]) + bark[l]) * modeDecay;
-                else
-                    sum[l] += sine (angleOf (v[l]->phase[k])) * amplitude * modeDecay;
+                // The bark: the fundamental's phase driven by the second mode (before it
+                // advances), stronger with velocity, fading with a 1/6 s time constant.
+                const Float2 velocity { a[q]->velocity, b[q]->velocity };
+                const Float2 bark = (tine * velocity) * 2.0f * voicelanes::toFloat (modeSine[q][0]) * decays[q][4];
+                term = voicelanes::sine (voicelanes::angleOf (phase[q][0]) + bark) * decays[q][0];
             }
-            advance (v[l]->phase[k], v[l]->modeStep[k]);
+            else
+            {
+                // The sine of the single-precision angle: the phase's sine, moved by the angle's
+                // rounding d (|d| below 2.4e-7) to second order.
+                const Double2 angle = kTwoPi * phase[q][k];
+                const Double2 d = voicelanes::toDouble (voicelanes::toFloat (angle)) - angle;
+                const Double2 s = modeSine[q][k - 1] + d * modeCosine[q][k - 1] - (0.5 * d * d) * modeSine[q][k - 1];
+                term = voicelanes::toFloat (s) * ((tine * tone) / static_cast<float> (k + 1)) * decays[q][k];
+            }
+            sum[q] += voicelanes::select (audible, term, Float2 {});
         }
     }
+    Float2 sample[Pairs] {};
+    for (int q = 0; q < Pairs; ++q)
+        if (heard[q])
+            sample[q] = frame.tremolo * (voicelanes::softClip ((drive + 1.0f) * sum[q]) / (drive * 0.5f + 1.0f));
 
-    for (int l = 0; l < Lanes; ++l)
+    for (int q = 0; q < Pairs; ++q)
     {
+        for (int k = 0; k < 4; ++k)
+            voicelanes::advance (phase[q][k], Double2 { a[q]->modeStep[k], b[q]->modeStep[k] });
+        for (int k = 0; k < 3; ++k)
+        {
+            const Double2 stepSine { a[q]->rotationSine[k], b[q]->rotationSine[k] };
+            const Double2 stepCosine { a[q]->rotationCosine[k], b[q]->rotationCosine[k] };
+            const Double2 sine = modeSine[q][k];
+            modeSine[q][k] = sine * stepCosine + modeCosine[q][k] * stepSine;
+            modeCosine[q][k] = modeCosine[q][k] * stepCosine - sine * stepSine;
+        }
         for (int k = 0; k < 5; ++k)
-            v[l]->fades[k] *= frame.fadeStep[k];
-        --v[l]->fadesCountdown;
-        const float y = softClip ((drive + 1.0f) * sum[l]);
-        out[l] = { frame.tremolo * (y / (drive * 0.5f + 1.0f)), (static_cast<float> (v[l]->note - 60) * 0.25f) / 60.0f };
+            fades[q][k] *= frame.fadeStep[k];
+        for (int m = 0; m < 2 && 2 * q + m < Lanes; ++m)
+        {
+            Voice& voice = *v[2 * q + m];
+            for (int k = 0; k < 4; ++k)
+                voice.phase[k] = phase[q][k][m];
+            for (int k = 0; k < 5; ++k)
+                voice.fades[k] = fades[q][k][m];
+            for (int k = 0; k < 3; ++k)
+            {
+                voice.modeSine[k] = modeSine[q][k][m];
+                voice.modeCosine[k] = modeCosine[q][k][m];
+            }
+            --voice.fadesCountdown;
+            voice.rotationCountdown = anchored[q] ? 63 : voice.rotationCountdown - 1;
+            out[2 * q + m] = { sample[q][m], (static_cast<float> (voice.note - 60) * 0.25f) / 60.0f };
+        }
     }
 }
 
