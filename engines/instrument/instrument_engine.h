@@ -68,6 +68,10 @@ public:
         double rotationSine[3] {};
         double rotationCosine[3] {};
         int32_t rotationCountdown = 0;
+        // Model 62: the phase step of the last drop and frequency, kept while they repeat.
+        double dropKey = -1.0e300;
+        double dropFrequencyKey = -1.0;
+        double dropStep = 0.0;
         // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
         double mipRatio = -1.0;
         int32_t mipLevel0 = 1;
