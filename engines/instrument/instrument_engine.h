@@ -238,6 +238,15 @@ private:
     std::array<bool, kWheelCount> wheelAudible {};
     std::array<float, kWheelCount> wheelValue {};
     std::array<uint64_t, kWheelCount> wheelStamp {};
+    // The sine and cosine of each wheel's phase at frame wheelRotationFrame, turned by those of
+    // its step to the next frame where the wheel is read again at once, and evaluated afresh
+    // after 64 such turns, a frame without a read, or a change of the steps (countdown 0).
+    std::array<double, kWheelCount> wheelSine {};
+    std::array<double, kWheelCount> wheelCosine {};
+    std::array<double, kWheelCount> wheelStepSine {};
+    std::array<double, kWheelCount> wheelStepCosine {};
+    std::array<uint64_t, kWheelCount> wheelRotationFrame {};
+    std::array<int32_t, kWheelCount> wheelRotationCountdown {};
     uint64_t frameCount = 0;   // frames since prepare
     uint64_t wheelAnchorFrame = 0;
     bool wheelStepsStale = true;

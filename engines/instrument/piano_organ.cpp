@@ -2,6 +2,7 @@
 
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
+#include "engines/dsp/frame_runs.h"
 #include "engines/dsp/vector_math.h"
 #include "engines/instrument/voice_lanes.h"
 
@@ -192,7 +193,9 @@ void InstrumentEngine::fillWheelSteps() noexcept
         // Cycles per frame as a 64-bit fraction; whole cycles drop out.
         const double cycles = fw / rate;
         wheelStep[i] = static_cast<uint64_t> (std::ldexp (cycles - std::floor (cycles), 64) * 0.5) * 2u;
+        sinCosCycle (static_cast<double> (wheelStep[i]) * 0x1p-64, wheelStepSine[i], wheelStepCosine[i]);
     }
+    wheelRotationCountdown.fill (0);
     wheelStepsStale = false;
 }
 
@@ -242,15 +245,49 @@ void InstrumentEngine::prepareWheels() noexcept
         if (p[17] != 0.0f)
             want (n + 13);
     }
-    int k = 0;
-    for (; k + 1 < count; k += 2)
+    // A wheel read on the frame before turns its sine and cosine by its step (within about
+    // 1e-14 of the direct values over 64 turns); the others are evaluated, two at a time.
+    int direct[kVoiceCount * 11];
+    int directCount = 0;
+    for (int k = 0; k < count; ++k)
     {
-        const Double2 s = oscillatorSine2 (Double2 { tonewheelPhase (due[k]), tonewheelPhase (due[k + 1]) });
-        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (s[0]);
-        wheelValue[static_cast<std::size_t> (due[k + 1])] = static_cast<float> (s[1]);
+        const auto i = static_cast<std::size_t> (due[k]);
+        if (wheelRotationCountdown[i] > 0 && wheelRotationFrame[i] + 1 == frameCount)
+        {
+            const double sine = wheelSine[i];
+            wheelSine[i] = sine * wheelStepCosine[i] + wheelCosine[i] * wheelStepSine[i];
+            wheelCosine[i] = wheelCosine[i] * wheelStepCosine[i] - sine * wheelStepSine[i];
+            --wheelRotationCountdown[i];
+        }
+        else
+        {
+            direct[directCount++] = due[k];
+            wheelRotationCountdown[i] = 64;
+        }
+        wheelRotationFrame[i] = frameCount;
     }
-    if (k < count)
-        wheelValue[static_cast<std::size_t> (due[k])] = static_cast<float> (oscillatorSine (tonewheelPhase (due[k])));
+    int k = 0;
+    for (; k + 1 < directCount; k += 2)
+    {
+        const auto i0 = static_cast<std::size_t> (direct[k]);
+        const auto i1 = static_cast<std::size_t> (direct[k + 1]);
+        Double2 sine, cosine;
+        sinCosCyclePair (Double2 { tonewheelPhase (direct[k]), tonewheelPhase (direct[k + 1]) }, sine, cosine);
+        wheelSine[i0] = sine[0];
+        wheelCosine[i0] = cosine[0];
+        wheelSine[i1] = sine[1];
+        wheelCosine[i1] = cosine[1];
+    }
+    if (k < directCount)
+    {
+        const auto i = static_cast<std::size_t> (direct[k]);
+        sinCosCycle (tonewheelPhase (direct[k]), wheelSine[i], wheelCosine[i]);
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        const auto i = static_cast<std::size_t> (due[j]);
+        wheelValue[i] = static_cast<float> (wheelSine[i]);
+    }
 }
 
 InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
