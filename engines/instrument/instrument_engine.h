@@ -238,15 +238,19 @@ private:
     std::array<bool, kWheelCount> wheelAudible {};
     std::array<float, kWheelCount> wheelValue {};
     std::array<uint64_t, kWheelCount> wheelStamp {};
-    // The sine and cosine of each wheel's phase at frame wheelRotationFrame, turned by those of
+    // The sine and cosine of each wheel's phase at the frame it was last read, turned by those of
     // its step to the next frame where the wheel is read again at once, and evaluated afresh
     // after 64 such turns, a frame without a read, or a change of the steps (countdown 0).
-    std::array<double, kWheelCount> wheelSine {};
-    std::array<double, kWheelCount> wheelCosine {};
-    std::array<double, kWheelCount> wheelStepSine {};
-    std::array<double, kWheelCount> wheelStepCosine {};
-    std::array<uint64_t, kWheelCount> wheelRotationFrame {};
-    std::array<int32_t, kWheelCount> wheelRotationCountdown {};
+    struct WheelRotation
+    {
+        double sine = 0.0;
+        double cosine = 1.0;
+        double stepSine = 0.0;
+        double stepCosine = 1.0;
+        uint64_t frame = 0;
+        int32_t countdown = 0;
+    };
+    std::array<WheelRotation, kWheelCount> wheelRotation {};
     uint64_t frameCount = 0;   // frames since prepare
     uint64_t wheelAnchorFrame = 0;
     bool wheelStepsStale = true;

@@ -193,9 +193,9 @@ void InstrumentEngine::fillWheelSteps() noexcept
         // Cycles per frame as a 64-bit fraction; whole cycles drop out.
         const double cycles = fw / rate;
         wheelStep[i] = static_cast<uint64_t> (std::ldexp (cycles - std::floor (cycles), 64) * 0.5) * 2u;
-        sinCosCycle (static_cast<double> (wheelStep[i]) * 0x1p-64, wheelStepSine[i], wheelStepCosine[i]);
+        sinCosCycle (static_cast<double> (wheelStep[i]) * 0x1p-64, wheelRotation[i].stepSine, wheelRotation[i].stepCosine);
+        wheelRotation[i].countdown = 0;
     }
-    wheelRotationCountdown.fill (0);
     wheelStepsStale = false;
 }
 
@@ -251,42 +251,42 @@ void InstrumentEngine::prepareWheels() noexcept
     int directCount = 0;
     for (int k = 0; k < count; ++k)
     {
-        const auto i = static_cast<std::size_t> (due[k]);
-        if (wheelRotationCountdown[i] > 0 && wheelRotationFrame[i] + 1 == frameCount)
+        WheelRotation& w = wheelRotation[static_cast<std::size_t> (due[k])];
+        if (w.countdown > 0 && w.frame + 1 == frameCount)
         {
-            const double sine = wheelSine[i];
-            wheelSine[i] = sine * wheelStepCosine[i] + wheelCosine[i] * wheelStepSine[i];
-            wheelCosine[i] = wheelCosine[i] * wheelStepCosine[i] - sine * wheelStepSine[i];
-            --wheelRotationCountdown[i];
+            const double sine = w.sine;
+            w.sine = sine * w.stepCosine + w.cosine * w.stepSine;
+            w.cosine = w.cosine * w.stepCosine - sine * w.stepSine;
+            --w.countdown;
         }
         else
         {
             direct[directCount++] = due[k];
-            wheelRotationCountdown[i] = 64;
+            w.countdown = 64;
         }
-        wheelRotationFrame[i] = frameCount;
+        w.frame = frameCount;
     }
     int k = 0;
     for (; k + 1 < directCount; k += 2)
     {
-        const auto i0 = static_cast<std::size_t> (direct[k]);
-        const auto i1 = static_cast<std::size_t> (direct[k + 1]);
+        WheelRotation& w0 = wheelRotation[static_cast<std::size_t> (direct[k])];
+        WheelRotation& w1 = wheelRotation[static_cast<std::size_t> (direct[k + 1])];
         Double2 sine, cosine;
         sinCosCyclePair (Double2 { tonewheelPhase (direct[k]), tonewheelPhase (direct[k + 1]) }, sine, cosine);
-        wheelSine[i0] = sine[0];
-        wheelCosine[i0] = cosine[0];
-        wheelSine[i1] = sine[1];
-        wheelCosine[i1] = cosine[1];
+        w0.sine = sine[0];
+        w0.cosine = cosine[0];
+        w1.sine = sine[1];
+        w1.cosine = cosine[1];
     }
     if (k < directCount)
     {
-        const auto i = static_cast<std::size_t> (direct[k]);
-        sinCosCycle (tonewheelPhase (direct[k]), wheelSine[i], wheelCosine[i]);
+        WheelRotation& w = wheelRotation[static_cast<std::size_t> (direct[k])];
+        sinCosCycle (tonewheelPhase (direct[k]), w.sine, w.cosine);
     }
     for (int j = 0; j < count; ++j)
     {
         const auto i = static_cast<std::size_t> (due[j]);
-        wheelValue[i] = static_cast<float> (wheelSine[i]);
+        wheelValue[i] = static_cast<float> (wheelRotation[i].sine);
     }
 }
 
