@@ -410,11 +410,30 @@ void InstrumentEngine::restSilence (int frames, const float* parameters) noexcep
 
 void InstrumentEngine::processFrame (float& left, float& right, const float* parameters) noexcept
 {
+    bool checked = false;
+    renderFrame (left, right, parameters != nullptr ? parameters : defaults.data(), checked);
+}
+
+bool InstrumentEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+{
+    const float* rows = parameters != nullptr ? parameters : defaults.data();
+    const int stride = parameters != nullptr ? parameterStride : 0;
+    bool checked = false;
+    for (int j = 0; j < frames; ++j)
+    {
+        if (stride != 0)
+            checked = false;
+        renderFrame (left[j], right[j], rows + j * stride, checked);
+    }
+    return true;
+}
+
+void InstrumentEngine::renderFrame (float& left, float& right, const float* given, bool& checked) noexcept
+{
     left = 0.0f;
     right = 0.0f;
     if (! prepared || descriptor.parameterCount == 0)
         return;
-    const float* given = parameters != nullptr ? parameters : defaults.data();
 
     if (activeMask == 0 && smoothing[0] == 0.0f && smoothing[1] == 0.0f)
     {
@@ -425,7 +444,11 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         return;
     }
 
-    sanitise (given);
+    if (! checked)
+    {
+        sanitise (given);
+        checked = true;
+    }
     const float* p = params.data();
     if (lfoRateSlot >= 0)
         advanceLfo (given);

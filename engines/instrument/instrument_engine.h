@@ -89,6 +89,9 @@ public:
     // Writes the sum of the sounding voices; the incoming samples are ignored. Parameters may be
     // null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
+    // `frames` processFrame calls, frame j with the values at parameters + j * parameterStride
+    // (stride 0: one row for the run, compared with the last values once); returns true.
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
     // Idle: no voice sounds and the output smoothing is at zero, so a frame renders +0 and only
     // the LFO and the frame count move; restSilence moves them as `frames` such frames would.
     bool isIdle (const float* parameters) const noexcept;
@@ -167,6 +170,8 @@ private:
     };
 
     void sanitise (const float* given) noexcept;
+    // processFrame; `checked` is true once this run's values went through sanitise.
+    void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
     void advanceLfo (const float* given) noexcept;
     void startVoice (int index, int note, float velocity) noexcept;
