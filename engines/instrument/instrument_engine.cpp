@@ -318,6 +318,7 @@ void InstrumentEngine::deriveFromParameters() noexcept
         case 58:
             frame.filterG = voiceparts::lowPassG (p[8], rate);
             frame.filterK = voiceparts::lowPassK (p[9]);
+            frame.filterScale = voiceparts::lowPassScale (frame.filterG, frame.filterK);
             frame.family0 = static_cast<int> (p[5]) > 0 ? 1 : 0;
             frame.familyBlend = p[5] - static_cast<float> (frame.family0);
             break;

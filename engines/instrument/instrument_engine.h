@@ -72,8 +72,9 @@ public:
         double dropKey = -1.0e300;
         double dropFrequencyKey = -1.0;
         double dropStep = 0.0;
-        // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
-        double mipRatio = -1.0;
+        // Model 58: the phase step, mip levels and blend of the last frequency.
+        double mipFrequency = -1.0;
+        double wavetableStep = 0.0;
         int32_t mipLevel0 = 1;
         int32_t mipLevel1 = 2;
         float mipBlend = 0.0f;
@@ -142,6 +143,7 @@ private:
         // 58: corner coefficient, table and position picks for this frame.
         float filterG = 0.0f;
         float filterK = 2.0f;
+        float filterScale = 1.0f;
         int family0 = 0;
         float familyBlend = 0.0f;
         int table0 = 0;
@@ -227,10 +229,11 @@ private:
     // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
     // does not depend on the rate).
     std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
-    // The last warp of the scan position (position, warp parameter, result), kept while they
-    // repeat: std::pow only when either moved.
+    // The last warp of the scan position (position, warp parameter, its exponent, result), kept
+    // while they repeat: std::pow only when either moved, std::exp2 when the warp did.
     float warpPosition = -1.0f;
     float warpAmount = -1.0f;
+    float warpExponent = 1.0f;
     float warpedPosition = 0.0f;
 
     // Model 60: the tonewheels. Each phase is a 64-bit fraction of a cycle, so the phase at
