@@ -151,12 +151,14 @@ void InstrumentEngine::startVoice (int index, int note, float velocity) noexcept
     v.age = ++noteClock;
     v.drumType = id == 61 ? drumTypeOf (note) : 0;
     activeMask |= 1u << index;
+    ++wheelEpoch;
 }
 
 void InstrumentEngine::freeVoice (int index) noexcept
 {
     voices[static_cast<std::size_t> (index)] = Voice {};
     activeMask &= ~(1u << index);
+    ++wheelEpoch;
 }
 
 int InstrumentEngine::allocateVoice (int note) const noexcept
@@ -336,6 +338,7 @@ void InstrumentEngine::deriveFromParameters() noexcept
                 v.fadesCountdown = 0;
             break;
         case 60:
+            ++wheelEpoch;
             frame.fadeStep[0] = exponential (-1.0 / (static_cast<double> (p[16]) * rate));
             for (auto& v : voices)
                 v.fadesCountdown = 0;
@@ -571,7 +574,7 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* give
         }
 
         const double key = v.pitch + pitchBend;
-        if (key != v.frequencyKey && id != 60)
+        if (id != 60 && key != v.frequencyKey)
         {
             v.frequencyKey = key;
             v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), frequencyCap);

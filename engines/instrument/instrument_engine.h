@@ -198,9 +198,10 @@ private:
     void renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept;
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
-    float wheel (int index) noexcept;
-    // Evaluates the wheels this frame's voices will read, two at a time.
+    // Evaluates the wheels this frame's voices will read.
     void prepareWheels() noexcept;
+    // Lists them afresh and evaluates their sines directly.
+    void planWheels() noexcept;
     void wavetableFrameValues() noexcept;
 
     int id;
@@ -246,19 +247,25 @@ private:
     std::array<bool, kWheelCount> wheelAudible {};
     std::array<float, kWheelCount> wheelValue {};
     std::array<uint64_t, kWheelCount> wheelStamp {};
-    // The sine and cosine of each wheel's phase at the frame it was last read, turned by those of
-    // its step to the next frame where the wheel is read again at once, and evaluated afresh
-    // after 64 such turns, a frame without a read, or a change of the steps (countdown 0).
-    struct WheelRotation
+    // The wheels this frame's voices read (in the order first asked for) and
+    // the sine and cosine of their phases, kept while the voices and settings stay: from one
+    // frame to the next each pair is turned by that of its wheel's step, and every 64 frames,
+    // after a frame without voices, or once the epoch moved (a voice started or ended, a
+    // parameter or the steps changed) the list is made again and its sines evaluated afresh.
+    struct WheelPlan
     {
-        double sine = 0.0;
-        double cosine = 1.0;
-        double stepSine = 0.0;
-        double stepCosine = 1.0;
-        uint64_t frame = 0;
+        int count = 0;
         int32_t countdown = 0;
+        uint64_t epoch = 0;
+        uint64_t frame = 0;
+        std::array<int, kVoiceCount * 11> wheel {};
+        alignas (16) std::array<double, kVoiceCount * 11> sine {};
+        alignas (16) std::array<double, kVoiceCount * 11> cosine {};
+        alignas (16) std::array<double, kVoiceCount * 11> stepSine {};
+        alignas (16) std::array<double, kVoiceCount * 11> stepCosine {};
     };
-    std::array<WheelRotation, kWheelCount> wheelRotation {};
+    WheelPlan wheelPlan {};
+    uint64_t wheelEpoch = 1;
     uint64_t frameCount = 0;   // frames since prepare
     uint64_t wheelAnchorFrame = 0;
     bool wheelStepsStale = true;

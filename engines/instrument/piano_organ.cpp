@@ -193,9 +193,8 @@ void InstrumentEngine::fillWheelSteps() noexcept
         // Cycles per frame as a 64-bit fraction; whole cycles drop out.
         const double cycles = fw / rate;
         wheelStep[i] = static_cast<uint64_t> (std::ldexp (cycles - std::floor (cycles), 64) * 0.5) * 2u;
-        sinCosCycle (static_cast<double> (wheelStep[i]) * 0x1p-64, wheelRotation[i].stepSine, wheelRotation[i].stepCosine);
-        wheelRotation[i].countdown = 0;
     }
+    ++wheelEpoch;
     wheelStepsStale = false;
 }
 
@@ -208,31 +207,46 @@ double InstrumentEngine::tonewheelPhase (int index) const noexcept
     return static_cast<double> (phase >> 11) * 0x1p-53;
 }
 
-float InstrumentEngine::wheel (int index) noexcept
-{
-    const auto i = static_cast<std::size_t> (index);
-    if (wheelStamp[i] != frameCount)
-    {
-        wheelStamp[i] = frameCount;
-        wheelValue[i] = wheelAudible[i] ? static_cast<float> (oscillatorSine (tonewheelPhase (index))) : 0.0f;
-    }
-    return wheelValue[i];
-}
-
 void InstrumentEngine::prepareWheels() noexcept
 {
+    WheelPlan& plan = wheelPlan;
+    const int count = plan.count;
+    if (plan.epoch == wheelEpoch && plan.frame + 1 == frameCount && plan.countdown > 0)
+    {
+        // Turned by the steps: within about 1e-14 of the direct values over 64 frames.
+        for (int k = 0; k < count; ++k)
+        {
+            const double sine = plan.sine[static_cast<std::size_t> (k)];
+            const double cosine = plan.cosine[static_cast<std::size_t> (k)];
+            const double stepSine = plan.stepSine[static_cast<std::size_t> (k)];
+            const double stepCosine = plan.stepCosine[static_cast<std::size_t> (k)];
+            plan.sine[static_cast<std::size_t> (k)] = sine * stepCosine + cosine * stepSine;
+            plan.cosine[static_cast<std::size_t> (k)] = cosine * stepCosine - sine * stepSine;
+        }
+        --plan.countdown;
+    }
+    else
+        planWheels();
+    plan.frame = frameCount;
+    for (int k = 0; k < plan.count; ++k)
+    {
+        const auto i = static_cast<std::size_t> (plan.wheel[static_cast<std::size_t> (k)]);
+        wheelStamp[i] = frameCount;
+        wheelValue[i] = static_cast<float> (plan.sine[static_cast<std::size_t> (k)]);
+    }
+}
+
+void InstrumentEngine::planWheels() noexcept
+{
     const float* p = params.data();
-    int due[kVoiceCount * 11];
+    WheelPlan& plan = wheelPlan;
     int count = 0;
     const auto want = [&] (int index) {
         const auto i = static_cast<std::size_t> (index);
         if (wheelStamp[i] == frameCount)
             return;
         wheelStamp[i] = frameCount;
-        if (wheelAudible[i])
-            due[count++] = index;
-        else
-            wheelValue[i] = 0.0f;
+        plan.wheel[static_cast<std::size_t> (count++)] = index;
     };
     for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
     {
@@ -245,48 +259,31 @@ void InstrumentEngine::prepareWheels() noexcept
         if (p[17] != 0.0f)
             want (n + 13);
     }
-    // A wheel read on the frame before turns its sine and cosine by its step (within about
-    // 1e-14 of the direct values over 64 turns); the others are evaluated, two at a time.
-    int direct[kVoiceCount * 11];
-    int directCount = 0;
-    for (int k = 0; k < count; ++k)
+    plan.count = count;
+    plan.countdown = 64;
+    plan.epoch = wheelEpoch;
+    // The phases' sines and cosines and those of the steps, two wheels at a time.
+    const auto pairOf = [&] (int k) {
+        return plan.wheel[static_cast<std::size_t> (k < count ? k : count - 1)];
+    };
+    for (int k = 0; k < count; k += 2)
     {
-        WheelRotation& w = wheelRotation[static_cast<std::size_t> (due[k])];
-        if (w.countdown > 0 && w.frame + 1 == frameCount)
+        const int w0 = pairOf (k), w1 = pairOf (k + 1);
+        Double2 sine, cosine, stepSine, stepCosine;
+        sinCosCyclePair (Double2 { tonewheelPhase (w0), tonewheelPhase (w1) }, sine, cosine);
+        sinCosCyclePair (Double2 { static_cast<double> (wheelStep[static_cast<std::size_t> (w0)]),
+                                   static_cast<double> (wheelStep[static_cast<std::size_t> (w1)]) } * 0x1p-64,
+                         stepSine, stepCosine);
+        for (int m = 0; m < 2 && k + m < count; ++m)
         {
-            const double sine = w.sine;
-            w.sine = sine * w.stepCosine + w.cosine * w.stepSine;
-            w.cosine = w.cosine * w.stepCosine - sine * w.stepSine;
-            --w.countdown;
+            // A wheel at or above 0.45 fs is silent: 0 turned by nothing stays 0.
+            const auto slot = static_cast<std::size_t> (k + m);
+            const bool audible = wheelAudible[static_cast<std::size_t> (pairOf (k + m))];
+            plan.sine[slot] = audible ? sine[m] : 0.0;
+            plan.cosine[slot] = audible ? cosine[m] : 1.0;
+            plan.stepSine[slot] = audible ? stepSine[m] : 0.0;
+            plan.stepCosine[slot] = audible ? stepCosine[m] : 1.0;
         }
-        else
-        {
-            direct[directCount++] = due[k];
-            w.countdown = 64;
-        }
-        w.frame = frameCount;
-    }
-    int k = 0;
-    for (; k + 1 < directCount; k += 2)
-    {
-        WheelRotation& w0 = wheelRotation[static_cast<std::size_t> (direct[k])];
-        WheelRotation& w1 = wheelRotation[static_cast<std::size_t> (direct[k + 1])];
-        Double2 sine, cosine;
-        sinCosCyclePair (Double2 { tonewheelPhase (direct[k]), tonewheelPhase (direct[k + 1]) }, sine, cosine);
-        w0.sine = sine[0];
-        w0.cosine = cosine[0];
-        w1.sine = sine[1];
-        w1.cosine = cosine[1];
-    }
-    if (k < directCount)
-    {
-        WheelRotation& w = wheelRotation[static_cast<std::size_t> (direct[k])];
-        sinCosCycle (tonewheelPhase (direct[k]), w.sine, w.cosine);
-    }
-    for (int j = 0; j < count; ++j)
-    {
-        const auto i = static_cast<std::size_t> (due[j]);
-        wheelValue[i] = static_cast<float> (wheelRotation[i].sine);
     }
 }
 
@@ -295,9 +292,11 @@ InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
     const float* p = params.data();
     const int n = v.note;
     float drawbars = 0.0f;
+    // prepareWheels has set every wheel read here for this frame.
+    const auto wheelAt = [this] (int index) { return wheelValue[static_cast<std::size_t> (index)]; };
     for (std::size_t j = 0; j < 9; ++j)
         if (frame.drawbarGain[j] != 0.0f)
-            drawbars += frame.drawbarGain[j] * wheel (n + kDrawbarWheelOffsets[j]);
+            drawbars += frame.drawbarGain[j] * wheelAt (n + kDrawbarWheelOffsets[j]);
 
     // Percussion: the second or third harmonic, decaying from the key's start; the fade
     // exp(-t / percdecay) steps frame by frame between direct evaluations every 64 frames.
@@ -308,11 +307,11 @@ InstrumentEngine::VoiceOutput InstrumentEngine::organVoice (Voice& v) noexcept
     }
     float percussion = 0.0f;
     if (p[14] != 0.0f)
-        percussion = static_cast<float> (v.fades[0]) * wheel (p[15] >= 2.5f ? n + 31 : n + 24) * p[14];
+        percussion = static_cast<float> (v.fades[0]) * wheelAt (p[15] >= 2.5f ? n + 31 : n + 24) * p[14];
     v.fades[0] *= frame.fadeStep[0];
     --v.fadesCountdown;
     // Leakage: the wheel a semitone above.
-    const float leakage = p[17] != 0.0f ? p[17] * wheel (n + 13) : 0.0f;
+    const float leakage = p[17] != 0.0f ? p[17] * wheelAt (n + 13) : 0.0f;
     return { (leakage + percussion + drawbars) * 0.23f, 0.0f };
 }
 } // namespace tevsuite
