@@ -152,7 +152,7 @@ public:
 
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) override
     {
-        if constexpr (isTime || isColour || isDynamics)
+        if constexpr (isTime || isColour || isDynamics || isInstrument)
             return engine.processRun (left, right, frames, parameters, parameterStride);
         else
             return false;

@@ -139,9 +139,11 @@ void InstrumentEngine::wavetableFrameValues() noexcept
     const float position = std::clamp (static_cast<float> (sinCycle (lfo)) * p[11] + p[6], 0.0f, 1.0f);
     if (position != warpPosition || p[7] != warpAmount)
     {
+        if (p[7] != warpAmount)
+            warpExponent = std::exp2 (2.0f * p[7] - 1.0f);
         warpPosition = position;
         warpAmount = p[7];
-        warpedPosition = std::pow (position, std::exp2 (2.0f * p[7] - 1.0f));
+        warpedPosition = std::pow (position, warpExponent);
     }
     const float tp = 2.0f * warpedPosition;
     frame.table0 = static_cast<int> (tp) > 0 ? 1 : 0;
@@ -151,11 +153,12 @@ void InstrumentEngine::wavetableFrameValues() noexcept
 InstrumentEngine::VoiceOutput InstrumentEngine::wavetableVoice (Voice& v, double f) noexcept
 {
     // Mip level: the table whose highest harmonic stays below 0.45 fs, blended with the next.
-    // Kept while the ratio repeats (a held note).
-    const double ratio = (128.0 * f) / (0.45 * rate);
-    if (ratio != v.mipRatio)
+    // Kept, with the phase step, while the frequency repeats (a held note).
+    if (f != v.mipFrequency)
     {
-        v.mipRatio = ratio;
+        const double ratio = (128.0 * f) / (0.45 * rate);
+        v.mipFrequency = f;
+        v.wavetableStep = f / rate;
         v.mipLevel0 = 1;
         v.mipLevel1 = 2;
         v.mipBlend = 0.0f;
@@ -201,7 +204,7 @@ InstrumentEngine::VoiceOutput InstrumentEngine::wavetableVoice (Voice& v, double
     const float a0 = acrossTables (frame.family0);
     const float mixed = frame.familyBlend == 0.0f ? a0 : a0 + (acrossTables (frame.family0 + 1) - a0) * frame.familyBlend;
 
-    advance (v.phase[0], f / rate);
-    return { lowPass (mixed, frame.filterG, frame.filterK, v.filterState1, v.filterState2), 0.0f };
+    advance (v.phase[0], v.wavetableStep);
+    return { lowPassScaled (mixed, frame.filterG, frame.filterScale, v.filterState1, v.filterState2), 0.0f };
 }
 } // namespace tevsuite

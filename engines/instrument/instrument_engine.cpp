@@ -151,12 +151,14 @@ void InstrumentEngine::startVoice (int index, int note, float velocity) noexcept
     v.age = ++noteClock;
     v.drumType = id == 61 ? drumTypeOf (note) : 0;
     activeMask |= 1u << index;
+    ++wheelEpoch;
 }
 
 void InstrumentEngine::freeVoice (int index) noexcept
 {
     voices[static_cast<std::size_t> (index)] = Voice {};
     activeMask &= ~(1u << index);
+    ++wheelEpoch;
 }
 
 int InstrumentEngine::allocateVoice (int note) const noexcept
@@ -318,6 +320,7 @@ void InstrumentEngine::deriveFromParameters() noexcept
         case 58:
             frame.filterG = voiceparts::lowPassG (p[8], rate);
             frame.filterK = voiceparts::lowPassK (p[9]);
+            frame.filterScale = voiceparts::lowPassScale (frame.filterG, frame.filterK);
             frame.family0 = static_cast<int> (p[5]) > 0 ? 1 : 0;
             frame.familyBlend = p[5] - static_cast<float> (frame.family0);
             break;
@@ -335,6 +338,7 @@ void InstrumentEngine::deriveFromParameters() noexcept
                 v.fadesCountdown = 0;
             break;
         case 60:
+            ++wheelEpoch;
             frame.fadeStep[0] = exponential (-1.0 / (static_cast<double> (p[16]) * rate));
             for (auto& v : voices)
                 v.fadesCountdown = 0;
@@ -410,11 +414,30 @@ void InstrumentEngine::restSilence (int frames, const float* parameters) noexcep
 
 void InstrumentEngine::processFrame (float& left, float& right, const float* parameters) noexcept
 {
+    bool checked = false;
+    renderFrame (left, right, parameters != nullptr ? parameters : defaults.data(), checked);
+}
+
+bool InstrumentEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+{
+    const float* rows = parameters != nullptr ? parameters : defaults.data();
+    const int stride = parameters != nullptr ? parameterStride : 0;
+    bool checked = false;
+    for (int j = 0; j < frames; ++j)
+    {
+        if (stride != 0)
+            checked = false;
+        renderFrame (left[j], right[j], rows + j * stride, checked);
+    }
+    return true;
+}
+
+void InstrumentEngine::renderFrame (float& left, float& right, const float* given, bool& checked) noexcept
+{
     left = 0.0f;
     right = 0.0f;
     if (! prepared || descriptor.parameterCount == 0)
         return;
-    const float* given = parameters != nullptr ? parameters : defaults.data();
 
     if (activeMask == 0 && smoothing[0] == 0.0f && smoothing[1] == 0.0f)
     {
@@ -425,7 +448,11 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         return;
     }
 
-    sanitise (given);
+    if (! checked)
+    {
+        sanitise (given);
+        checked = true;
+    }
     const float* p = params.data();
     if (lfoRateSlot >= 0)
         advanceLfo (given);
@@ -547,7 +574,7 @@ void InstrumentEngine::processFrame (float& left, float& right, const float* par
         }
 
         const double key = v.pitch + pitchBend;
-        if (key != v.frequencyKey && id != 60)
+        if (id != 60 && key != v.frequencyKey)
         {
             v.frequencyKey = key;
             v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), frequencyCap);

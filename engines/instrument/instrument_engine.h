@@ -61,8 +61,20 @@ public:
         float modeKeyInharmonic = -1.0f;
         double modeFrequency[4] {};
         double modeStep[4] {};
-        // Model 58: the mip levels and blend of the last frequency-to-rate ratio.
-        double mipRatio = -1.0;
+        // Model 59: sin and cos of 2 pi phase of modes 1 to 3, rotated frame by frame by those
+        // of the step and evaluated afresh every 64 frames (countdown 0: evaluate now).
+        double modeSine[3] {};
+        double modeCosine[3] {};
+        double rotationSine[3] {};
+        double rotationCosine[3] {};
+        int32_t rotationCountdown = 0;
+        // Model 62: the phase step of the last drop and frequency, kept while they repeat.
+        double dropKey = -1.0e300;
+        double dropFrequencyKey = -1.0;
+        double dropStep = 0.0;
+        // Model 58: the phase step, mip levels and blend of the last frequency.
+        double mipFrequency = -1.0;
+        double wavetableStep = 0.0;
         int32_t mipLevel0 = 1;
         int32_t mipLevel1 = 2;
         float mipBlend = 0.0f;
@@ -78,6 +90,9 @@ public:
     // Writes the sum of the sounding voices; the incoming samples are ignored. Parameters may be
     // null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
+    // `frames` processFrame calls, frame j with the values at parameters + j * parameterStride
+    // (stride 0: one row for the run, compared with the last values once); returns true.
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
     // Idle: no voice sounds and the output smoothing is at zero, so a frame renders +0 and only
     // the LFO and the frame count move; restSilence moves them as `frames` such frames would.
     bool isIdle (const float* parameters) const noexcept;
@@ -128,6 +143,7 @@ private:
         // 58: corner coefficient, table and position picks for this frame.
         float filterG = 0.0f;
         float filterK = 2.0f;
+        float filterScale = 1.0f;
         int family0 = 0;
         float familyBlend = 0.0f;
         int table0 = 0;
@@ -156,6 +172,8 @@ private:
     };
 
     void sanitise (const float* given) noexcept;
+    // processFrame; `checked` is true once this run's values went through sanitise.
+    void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
     void advanceLfo (const float* given) noexcept;
     void startVoice (int index, int note, float velocity) noexcept;
@@ -180,9 +198,10 @@ private:
     void renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept;
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
-    float wheel (int index) noexcept;
-    // Evaluates the wheels this frame's voices will read, two at a time.
+    // Evaluates the wheels this frame's voices will read.
     void prepareWheels() noexcept;
+    // Lists them afresh and evaluates their sines directly.
+    void planWheels() noexcept;
     void wavetableFrameValues() noexcept;
 
     int id;
@@ -211,10 +230,11 @@ private:
     // Model 58: 3 families x 3 tables x 8 levels x 1025 samples, built at construction (the bank
     // does not depend on the rate).
     std::array<float, 3 * 3 * 8 * (kTableLength + 1)> wavetables {};
-    // The last warp of the scan position (position, warp parameter, result), kept while they
-    // repeat: std::pow only when either moved.
+    // The last warp of the scan position (position, warp parameter, its exponent, result), kept
+    // while they repeat: std::pow only when either moved, std::exp2 when the warp did.
     float warpPosition = -1.0f;
     float warpAmount = -1.0f;
+    float warpExponent = 1.0f;
     float warpedPosition = 0.0f;
 
     // Model 60: the tonewheels. Each phase is a 64-bit fraction of a cycle, so the phase at
@@ -227,6 +247,25 @@ private:
     std::array<bool, kWheelCount> wheelAudible {};
     std::array<float, kWheelCount> wheelValue {};
     std::array<uint64_t, kWheelCount> wheelStamp {};
+    // The wheels this frame's voices read (in the order first asked for) and
+    // the sine and cosine of their phases, kept while the voices and settings stay: from one
+    // frame to the next each pair is turned by that of its wheel's step, and every 64 frames,
+    // after a frame without voices, or once the epoch moved (a voice started or ended, a
+    // parameter or the steps changed) the list is made again and its sines evaluated afresh.
+    struct WheelPlan
+    {
+        int count = 0;
+        int32_t countdown = 0;
+        uint64_t epoch = 0;
+        uint64_t frame = 0;
+        std::array<int, kVoiceCount * 11> wheel {};
+        alignas (16) std::array<double, kVoiceCount * 11> sine {};
+        alignas (16) std::array<double, kVoiceCount * 11> cosine {};
+        alignas (16) std::array<double, kVoiceCount * 11> stepSine {};
+        alignas (16) std::array<double, kVoiceCount * 11> stepCosine {};
+    };
+    WheelPlan wheelPlan {};
+    uint64_t wheelEpoch = 1;
     uint64_t frameCount = 0;   // frames since prepare
     uint64_t wheelAnchorFrame = 0;
     bool wheelStepsStale = true;

@@ -2,6 +2,7 @@
 // pitch-drop bass (62).
 
 #include "engines/instrument/instrument_engine.h"
+#include "engines/instrument/voice_lanes.h"
 #include "engines/instrument/voice_parts.h"
 
 namespace tevsuite
@@ -76,18 +77,32 @@ InstrumentEngine::VoiceOutput InstrumentEngine::dropBassVoice (Voice& v, double 
     const double elapsed = v.time / static_cast<double> (p[7]);
     const double drop = elapsed > frame.dropSettled ? static_cast<double> (p[5])
                                                     : static_cast<double> (p[5]) + static_cast<double> (p[6]) * exponential (-elapsed);
-    const double fd = std::min (f * twoToThe (drop / 12.0), 0.44 * rate);
-    const double step = fd / (2.0 * rate);
-    const float clickEnvelope = v.time > 0.44 ? 0.0f : static_cast<float> (exponential (-v.time / 0.004));
-
-    float acc = 0.0f;
-    for (int sub = 0; sub < 2; ++sub)
+    if (drop != v.dropKey || f != v.dropFrequencyKey)
     {
-        const float y = static_cast<float> (oscillatorSine (v.phase[0]));
-        advance (v.phase[0], step);
-        const float c = nextNoise (noiseState) * click * clickEnvelope;
-        acc += softClip ((drive + 1.0f) * (c + y)) * 0.5f;
+        v.dropKey = drop;
+        v.dropFrequencyKey = f;
+        v.dropStep = std::min (f * twoToThe (drop / 12.0), 0.44 * rate) / (2.0 * rate);
     }
+    const double step = v.dropStep;
+
+    // The two sub-steps side by side: both phases, both noise values, then the sines and the
+    // clipper two lanes at a time. A voice at level 0 (held at a sustain of 0) is not heard:
+    // its phase and the noise move on alone.
+    const double first = v.phase[0];
+    advance (v.phase[0], step);
+    const double second = v.phase[0];
+    advance (v.phase[0], step);
+    const float noise0 = nextNoise (noiseState);
+    const float noise1 = nextNoise (noiseState);
+    if (v.level == 0.0f)
+        return { 0.0f, 0.0f };
+    const float clickEnvelope = v.time > 0.44 ? 0.0f : static_cast<float> (exponential (-v.time / 0.004));
+    const voicelanes::Float2 y = voicelanes::phaseSine (Double2 { first, second });
+    const voicelanes::Float2 c = voicelanes::Float2 { noise0, noise1 } * click * clickEnvelope;
+    const voicelanes::Float2 clipped = voicelanes::softClip ((drive + 1.0f) * (c + y)) * 0.5f;
+    float acc = 0.0f;
+    acc += clipped[0];
+    acc += clipped[1];
     return { acc, 0.0f };
 }
 } // namespace tevsuite

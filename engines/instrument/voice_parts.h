@@ -71,14 +71,27 @@ inline float lowPassK (float resonance) noexcept
     return 2.0f - 1.85f * resonance;
 }
 
-// Trapezoidal state-variable low-pass; ic1 and ic2 are the voice's two integrator states.
-inline float lowPass (float x, float g, float k, float& ic1, float& ic2) noexcept
+// The low-pass's 1 / ((k + g) g + 1), for settings held over many frames.
+inline float lowPassScale (float g, float k) noexcept
 {
-    const float bp = (1.0f / ((k + g) * g + 1.0f)) * ((x - ic2) * g + ic1);
+    return 1.0f / ((k + g) * g + 1.0f);
+}
+
+// Trapezoidal state-variable low-pass with its scale worked out; ic1 and ic2 are the voice's
+// two integrator states.
+inline float lowPassScaled (float x, float g, float scale, float& ic1, float& ic2) noexcept
+{
+    const float bp = scale * ((x - ic2) * g + ic1);
     const float lp = g * bp + ic2;
     ic1 = flushTiny (2.0f * bp - ic1);
     ic2 = flushTiny (2.0f * lp - ic2);
     return lp;
+}
+
+// Trapezoidal state-variable low-pass.
+inline float lowPass (float x, float g, float k, float& ic1, float& ic2) noexcept
+{
+    return lowPassScaled (x, g, lowPassScale (g, k), ic1, ic2);
 }
 
 // The instruments' noise: xorshift32 (shifts 13, 17, 5), its top 24 bits scaled to [-1, 1).

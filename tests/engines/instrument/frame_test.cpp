@@ -4,8 +4,11 @@
 #include "tests/engines/instrument/instrument_test_support.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace insttest;
 using tevsuite::InstrumentEngine;
@@ -380,5 +383,53 @@ TEST (InstrumentFrame, BadInputGivesBoundedOutputAndNoStuckVoice)
         for (int i = 0; i < 100; ++i)
             engine->processFrame (l, r, nullptr);
         EXPECT_TRUE (std::isfinite (l));
+    }
+}
+
+// A run of frames writes what as many processFrame calls write, bit for bit: one row of values
+// for the run, a row per frame while a value moves, and no values (the defaults), with notes
+// starting and ending between runs.
+TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
+{
+    for (int id = 55; id <= 62; ++id)
+    {
+        auto byFrame = makeEngine (id);
+        auto byRun = makeEngine (id);
+        const auto p = defaultsOf (id);
+        const int moved = id == 61 ? 6 : 3; // drum tone, else sustain: moves in the rows below
+        constexpr int kRun = 96;
+        std::vector<float> rows (static_cast<std::size_t> (kRun) * tev::kMaxParameters);
+        for (int j = 0; j < kRun; ++j)
+        {
+            std::copy (p.begin(), p.end(), rows.begin() + j * tev::kMaxParameters);
+            rows[static_cast<std::size_t> (j * tev::kMaxParameters + moved)] = 0.2f + 0.005f * static_cast<float> (j);
+        }
+        const int notes[] = { 36, 60, 64, 38, 67, 42 };
+        for (int run = 0; run < 24; ++run)
+        {
+            if (run < 6)
+            {
+                byFrame->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
+                byRun->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
+            }
+            if (run == 12)
+            {
+                byFrame->noteOff (60);
+                byRun->noteOff (60);
+            }
+            // Run 5 passes no values; runs 8 to 11 a row per frame.
+            const bool moving = run >= 8 && run < 12;
+            const float* given = run == 5 ? nullptr : moving ? rows.data() : p.data();
+            const int stride = moving ? tev::kMaxParameters : 0;
+            std::array<float, kRun> left {}, right {};
+            ASSERT_TRUE (byRun->processRun (left.data(), right.data(), kRun, given, stride));
+            for (int j = 0; j < kRun; ++j)
+            {
+                float l = 1.0f, r = 1.0f;
+                byFrame->processFrame (l, r, given != nullptr ? given + j * stride : nullptr);
+                ASSERT_EQ (std::bit_cast<uint32_t> (l), std::bit_cast<uint32_t> (left[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
+                ASSERT_EQ (std::bit_cast<uint32_t> (r), std::bit_cast<uint32_t> (right[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
+            }
+        }
     }
 }

@@ -1,0 +1,83 @@
+#pragma once
+// Two voices side by side: the voice renderers' single-precision angles, sines, soft clipper and
+// phase steps on pairs of lanes, each lane with exactly the arithmetic of the scalar pieces in
+// voice_parts.h (so the same floats). The conversions between float and double are explicit
+// vector conversions: written lane by lane, GCC 12's loop vectoriser has been seen to drop the
+// rounding of a double angle to float.
+
+#include "engines/dsp/frame_runs.h"
+#include "engines/dsp/primitives.h"
+#include "engines/dsp/vector_math.h"
+
+namespace tevsuite::voicelanes
+{
+using Float2 = float __attribute__ ((vector_size (8)));
+using Int32x2 = int32_t __attribute__ ((vector_size (8)));
+
+inline Float2 toFloat (Double2 v) noexcept
+{
+    return __builtin_convertvector (v, Float2);
+}
+
+inline Double2 toDouble (Float2 v) noexcept
+{
+    return __builtin_convertvector (v, Double2);
+}
+
+inline Float2 splatFloat (float v) noexcept
+{
+    return Float2 { v, v };
+}
+
+// voiceparts::angleOf of each lane: 2 pi phase rounded to single precision.
+inline Float2 angleOf (Double2 phase) noexcept
+{
+    return toFloat (kTwoPi * phase);
+}
+
+// voiceparts::sine of each lane: the single-precision angle's sine, evaluated in double.
+inline Float2 sine (Float2 radians) noexcept
+{
+    return toFloat (oscillatorSine2 (toDouble (radians) * 0.15915494309189533577));
+}
+
+// oscillatorSine of each lane's phase, rounded to single precision.
+inline Float2 phaseSine (Double2 phase) noexcept
+{
+    return toFloat (oscillatorSine2 (phase));
+}
+
+// softClip of each lane: hyperbolicTangent's m, the series near zero or e^2|x| - 1 beyond,
+// from one evaluation of the series (on 2|x| itself near zero, else on the exponential's
+// reduced argument), then m / (m + 2) with the sign of x.
+inline Float2 softClip (Float2 value) noexcept
+{
+    const Double2 x = toDouble (value);
+    const Double2 twice = absolute (x) * 2.0;
+    const Int64x2 near = twice <= 0.35;
+    // exponential (twice): twice = k ln 2 + r.
+    const Double2 held = clampPair (twice, -700.0, 700.0);
+    Int64x2 kBits;
+    const Double2 k = floorPair (held * 1.44269504088896338700 + 0.5, kBits);
+    const Double2 r = (held - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const Double2 series = expMinusOneKernel (select (near, twice, r));
+    const Double2 far = (1.0 + series) * powerOfTwoPair (kBits) - 1.0;
+    const Double2 m = select (near, series, far);
+    return toFloat (withSignOf (m / (m + 2.0), x));
+}
+
+// voiceparts::advance of each lane (steps within [0, 0.45]).
+inline void advance (Double2& phase, Double2 step) noexcept
+{
+    phase += step;
+    phase = select (phase >= 1.0, phase - 1.0, phase);
+}
+
+// Lanes of a where the mask is set, else b.
+inline Float2 select (Int32x2 mask, Float2 a, Float2 b) noexcept
+{
+    const Int32x2 ai = reinterpret_cast<Int32x2> (a);
+    const Int32x2 bi = reinterpret_cast<Int32x2> (b);
+    return reinterpret_cast<Float2> ((ai & mask) | (bi & ~mask));
+}
+} // namespace tevsuite::voicelanes
