@@ -80,37 +80,36 @@ inline Double2 clampToMagnitude (Double2 x, double limit) noexcept
 #endif
 }
 
-// scale tanh x: the rational function of scaledTanh2 (within 4.2e-9 relative of the exact
-// tanh), its numerator taken as x P(x^2) summed from x, x^5 and x^9 terms so that the product by
-// x runs beside the powers instead of after them: fewer operations on the ladder's chain. For
-// |x| < 10 only, where scaledTanh2 takes the rational function too. Every stage's state and
-// input stays within +-1 (below), so only the ladder's input needs the range held.
-inline void ladderTanhParts (Double2 x, double scale, Double2& n, Double2& q) noexcept
+// scale tanh x for |x| <= 1, where every stage's state and input stays (below): the [7/6] Padé
+// approximant x (135135 + 17325 x^2 + 378 x^4 + x^6) / (135135 + 62370 x^2 + 3150 x^4 + 28 x^6),
+// within 2.2e-12 relative of tanh there. Two terms in x^2 each side: a short chain.
+inline Double2 stageTanh (Double2 x, double scale) noexcept
 {
     const Double2 z = x * x;
     const Double2 xs = x * scale;
     const Double2 z2 = z * z;
-    const Double2 xz2 = xs * z2;
-    const Double2 xz4 = xz2 * z2;
-    n = (xs * (9.999999960563083372e-01 + z * 1.3632404484481879636e-01)
-         + xz2 * (3.8090550837882233331e-03 + z * 2.6829896371109310049e-05))
-        + xz4 * (2.7841156811933866192e-08 + z * -1.0263054997207989659e-11);
-    q = ((1.0 + z * 4.6965734222478438259e-01) + z2 * (2.7028223810747372334e-02 + z * 3.8347483483425124467e-04))
-        + (z2 * z2) * 1.2062056769045210772e-06;
-}
-
-inline Double2 ladderTanh (Double2 x, double scale) noexcept
-{
-    Double2 n, q;
-    ladderTanhParts (x, scale, n, q);
+    const Double2 n = xs * (1.0 + z * (17325.0 / 135135.0)) + (xs * z2) * (378.0 / 135135.0 + z * (1.0 / 135135.0));
+    const Double2 q = (1.0 + z * (62370.0 / 135135.0)) + z2 * (3150.0 / 135135.0 + z * (28.0 / 135135.0));
     return n / q;
 }
 
-// tanh of the ladder's input, any value: held within +-10 first, where the rational function is
-// within 4.2e-9 of +-1.
-inline Double2 ladderInputTanh (Double2 x) noexcept
+// tanh of the ladder's input, any value: the rational function of scaledTanh2 (within 4.2e-9
+// relative of tanh) on the value held within +-10, where that function is within 4.2e-9 of +-1,
+// its numerator taken as x P(x^2) from x, x^5 and x^9 terms so that the product by x runs beside
+// the powers.
+inline Double2 inputTanh (Double2 v) noexcept
 {
-    return ladderTanh (clampToMagnitude (x, 10.0), 1.0);
+    const Double2 x = clampToMagnitude (v, 10.0);
+    const Double2 z = x * x;
+    const Double2 z2 = z * z;
+    const Double2 xz2 = x * z2;
+    const Double2 xz4 = xz2 * z2;
+    const Double2 n = (x * (9.999999960563083372e-01 + z * 1.3632404484481879636e-01)
+                       + xz2 * (3.8090550837882233331e-03 + z * 2.6829896371109310049e-05))
+                      + xz4 * (2.7841156811933866192e-08 + z * -1.0263054997207989659e-11);
+    const Double2 q = ((1.0 + z * 4.6965734222478438259e-01) + z2 * (2.7028223810747372334e-02 + z * 3.8347483483425124467e-04))
+                      + (z2 * z2) * 1.2062056769045210772e-06;
+    return n / q;
 }
 
 // The ladder's state for both channels, one per lane.
@@ -140,18 +139,18 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
     Double2 stateTerm[4], ownDrop[4];
     for (std::size_t i = 0; i < 4; ++i)
     {
-        ownDrop[i] = ladderTanh (st.s[i], G); // G tanh s
+        ownDrop[i] = stageTanh (st.s[i], G); // G tanh s
         stateTerm[i] = st.s[i] - ownDrop[i];  // s - G tanh s
     }
     // (in - k S) / D with S = (G^3 s0 + G^2 s1 + G s2 + s3) / (1 + g), taken as
     // in / D - (G^3 s0 + G^2 s1 + G s2 + s3) k / ((1 + g) D), with s3 as its two parts.
     const Double2 earlier = c.stageCubed * st.s[0] + c.stageSquared * st.s[1] + G * st.s[2];
     const Double2 settled = in * c.inputScale - (earlier + st.feedbackBase) * c.feedbackGain;
-    Double2 a = ladderInputTanh (settled - st.feedbackDrive * (2.0 * c.feedbackGain));
+    Double2 a = inputTanh (settled - st.feedbackDrive * (2.0 * c.feedbackGain));
     for (std::size_t i = 0; i < 4; ++i)
     {
         // v = (tanh a - tanh s) G; y = s + v; s = y + v.
-        const Double2 driven = ladderTanh (a, G);
+        const Double2 driven = stageTanh (a, G);
         const Double2 y = stateTerm[i] + driven;
         const Double2 v = driven - ownDrop[i];
         st.s[i] = flushPair (y + v);
