@@ -55,10 +55,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             float l = inputGain * xL;
             float r = inputGain * xR;
             followers[0] = follow (followers[0], feedbackPeak, p[1], p[2]);
-            // The loop through the detector amplifies any change of rounding at fast settings
-            // until the output differs audibly: its level and gain keep the library's log10 and
-            // pow, whose floats its sound was set with.
-            const float depth = (kSprintThreshold - 20.0f * std::log10 (std::max (followers[0], 1e-12f))) * (p[3] - 1.0f);
+            const float depth = (kSprintThreshold - levelDb (followers[0])) * (p[3] - 1.0f);
             float gain = 1.0f, reduction = 0.0f;
             if (depth < -kSprintMaxReduction)
             {
@@ -85,7 +82,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             const float reduction = kneeReduction (levelDb (followers[0]), p[0], p[1], p[5]);
             if (! parametersUnchanged)
                 derivedControls.outputGain = decibelGain (p[6]);
-            const float reductionGain = gainOfDb (-reduction);
+            const float reductionGain = decibelGain (-reduction);
             const float makeup = derivedControls.outputGain;
             return { xL * reductionGain * makeup, xR * reductionGain * makeup, p[7] * 0.01f, reduction };
         }
@@ -119,11 +116,11 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : controls.slowRecovery);
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
-            const float mu = static_cast<float> (exponential (static_cast<double> (-std::max (level - p[1], 0.0f) / 18.0f)));
+            const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);
             const float target = kneeReduction (level, p[1], (1.0f - mu) * 3.75f + 1.25f, 12.0f);
             const float smoothingCoefficient = target > followers[2] ? attack : inlineFollowerCoefficient ((1.0 + followers[1]) * p[2], rate);
             followers[2] = followStep (followers[2], target, smoothingCoefficient);
-            const float gain = gainOfDb (-followers[2]);
+            const float gain = decibelGain (-followers[2]);
             const double k = 1.0 + 3.0 * static_cast<double> (p[5]);
             const float uL = l * gain, uR = r * gain;
             Double2 smoothed { smoothing[0], smoothing[1] };
@@ -139,7 +136,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             // -48 dB, 40:1, 24 dB at 100 %.
             followers[0] = follow (followers[0], inputPeak, p[1], p[2]);
             const float reduction = kneeReduction (levelDb (followers[0]), -12.0f - 0.36f * p[0], 4.0f + 0.36f * p[0], 3.0f);
-            const float gain = gainOfDb (0.24f * p[0] - reduction);
+            const float gain = decibelGain (0.24f * p[0] - reduction);
             float uL = softClip (gain * xL, 1.5f);
             float uR = softClip (gain * xR, 1.5f);
             runStereoBand (0, BiquadShape::LowPass, p[4], 0.707, 0.0, uL, uR);
@@ -183,7 +180,7 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
                 envelope = follow (envelope, std::max (std::fabs (bands[0][b]), std::fabs (bands[1][b])), attack[b], release[b]);
                 const float reduction = kneeReduction (levelDb (envelope), p[2 + b], p[5], 6.0f);
                 // 10^0 is 1 exactly: the power only where the band is reduced.
-                gains[b] = reduction == 0.0f ? 1.0f : gainOfDb (-reduction);
+                gains[b] = reduction == 0.0f ? 1.0f : decibelGain (-reduction);
                 deepest = std::max (deepest, reduction);
             }
             const float makeup = controls.outputGain;

@@ -2,7 +2,6 @@
 #include "engines/dsp/primitives.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -114,32 +113,6 @@ float DynamicsEngine::coefficientFor (double timeMs) noexcept
     CoefficientSlot& slot = coefficientSlots[nextCoefficientSlot++ % coefficientSlots.size()];
     slot = { timeMs, rate, followerCoefficient (timeMs, rate) };
     return slot.coefficient;
-}
-
-float DynamicsEngine::levelDb (float linear) noexcept
-{
-    const float v = std::max (linear, 1e-12f);
-    if (! (v <= std::numeric_limits<float>::max())) [[unlikely]]
-        return 20.0f * std::log10 (v); // infinity or NaN
-    // v = 2^e m with m in [sqrt 1/2, sqrt 2) (v is normal: at least 1e-12); ln m = 2 atanh u
-    // with u = (m - 1) / (m + 1), |u| <= 0.1716, by its series to u^13 (the next term is below
-    // 1.3e-12 of the sum).
-    const auto bits = std::bit_cast<uint32_t> (v);
-    int exponent = static_cast<int> (bits >> 23) - 127;
-    double m = static_cast<double> (std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f800000u));
-    if (m > 1.4142135623730951)
-    {
-        m *= 0.5;
-        ++exponent;
-    }
-    const double u = (m - 1.0) / (m + 1.0);
-    const double z = u * u;
-    const double z2 = z * z;
-    const double z4 = z2 * z2;
-    const double series = ((1.0 + z * (1.0 / 3.0)) + z2 * (1.0 / 5.0 + z * (1.0 / 7.0)))
-                          + z4 * ((1.0 / 9.0 + z * (1.0 / 11.0)) + z2 * (1.0 / 13.0));
-    const double naturalLog = static_cast<double> (exponent) * 0.69314718055994530942 + 2.0 * u * series;
-    return 20.0f * static_cast<float> (naturalLog * 0.43429448190325182765);
 }
 
 float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept

@@ -80,17 +80,8 @@ public:
         const float next = value + coefficient * (target - value);
         return flush ? flushTiny (next) : next;
     }
-    // Level of a linear value in dB, floored at 1e-12 (silence reads -240 dB): 20 times the
-    // float log10, the log10 taken in double without a libm call (within 2e-12 relative, so the
-    // float is the rounded exact value but where that lies within as much of a rounding tie;
-    // within an ulp of std::log10's float).
-    static float levelDb (float linear) noexcept;
-    // 10^(dB / 20) of the float dB / 20, as decibelGain, through tenToThe in double rounded once
-    // (within an ulp of std::pow's float), for gains that move on every frame.
-    static float gainOfDb (float dB) noexcept
-    {
-        return static_cast<float> (tenToThe (static_cast<double> (0.05f * dB)));
-    }
+    // Level of a linear value in dB, floored at 1e-12 (silence reads -240 dB).
+    static float levelDb (float linear) noexcept { return 20.0f * std::log10 (std::max (linear, 1e-12f)); }
     // Gain reduction (dB) of the knee curve for a level and threshold (dB), a ratio and a knee
     // width W (dB); W of 0 or less is a hard knee.
     static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;

@@ -262,9 +262,8 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
         for (int k = 0; k < 3; ++k)
         {
             const auto kk = static_cast<std::size_t> (k);
-            const float formant = static_cast<float> (exponential (static_cast<double> (
-                                      (1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][kk]
-                                      + t * kVowelLogFormants[static_cast<std::size_t> (b)][kk])))
+            const float formant = std::exp ((1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][kk]
+                                            + t * kVowelLogFormants[static_cast<std::size_t> (b)][kk])
                                   * shift;
             float bL = xL, bR = xR;
             runStereoBand (k, BiquadShape::BandPass, formant, p[4], 0.0, bL, bR);

@@ -29,7 +29,7 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
             // Quiet tails below the floor get proportionally less sustain gain.
             const float sustainAmount = std::clamp ((slow - fast) / (sensitivityFloor + slow), 0.0f, 1.0f) * std::min (slow / sensitivityFloor, 1.0f);
             const float gainDb = attackAmount * p[0] + sustainAmount * p[1];
-            const float gain = gainOfDb (gainDb) * controls.outputGain;
+            const float gain = decibelGain (gainDb) * controls.outputGain;
             return { xL * gain, xR * gain, p[5] * 0.01f, gainDb < 0.0f ? -gainDb : 0.0f };
         }
         case 7:
@@ -58,7 +58,7 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
             {
                 const float depth = (p[0] - level) * (p[6] - 1.0f);
                 if (depth > 0.0f)
-                    target = gainOfDb (-std::min (depth, p[1]));
+                    target = decibelGain (-std::min (depth, p[1]));
             }
             gainState = followStep (gainState, target, coefficientFor (target > gainState ? p[4] : p[3]), false);
             return { xL * gainState, xR * gainState, p[7] * 0.01f, -levelDb (gainState) };
@@ -71,7 +71,7 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
             runStereoBand (0, BiquadShape::BandPass, p[0], p[4], 0.0, bL, bR);
             followers[0] = follow (followers[0], std::max (std::fabs (bL), std::fabs (bR)), 0.25f, p[5]);
             const float reduction = std::min (kneeReduction (levelDb (followers[0]), p[1], 8.0f, 6.0f), p[2]);
-            const float cut = 1.0f - gainOfDb (-reduction);
+            const float cut = 1.0f - decibelGain (-reduction);
             const float yL = xL - cut * bL;
             const float yR = xR - cut * bR;
             // Listen crossfades towards the band alone.

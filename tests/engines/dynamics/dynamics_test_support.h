@@ -239,9 +239,7 @@ private:
             const float dR = DynamicsEngine::runSection (detectors[2 * b + 1], xR);
             const float target = std::max (std::fabs (dL), std::fabs (dR));
             levels[b] = DynamicsEngine::followStep (levels[b], target, target > levels[b] ? attack : release);
-            // The engine's level law where the engine's design is asked for, else the library's.
-            const float dB = design == tevsuite::designBiquad ? DynamicsEngine::levelDb (levels[b])
-                                                              : 20.0f * std::log10 (std::max (levels[b], 1e-12f));
+            const float dB = 20.0f * std::log10 (std::max (levels[b], 1e-12f));
             bells[b] = std::clamp ((dB - p[6]) / 18.0f, 0.0f, 1.0f) * p[b];
             reduction = std::max (reduction, -bells[b]);
         }
