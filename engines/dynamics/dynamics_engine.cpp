@@ -369,6 +369,7 @@ bool DynamicsEngine::processRun (float* left, float* right, int frames, const fl
     {
         case 17: bellsRun (left + 1, right + 1, frames - 1); break;
         case 19: ladderRun (left + 1, right + 1, frames - 1); break;
+        case 20: vowelRun (left + 1, right + 1, frames - 1); break;
         default:
             for (int j = 1; j < frames; ++j)
                 renderFrame (left[j], right[j]);

@@ -113,6 +113,8 @@ private:
     void ladderRun (float* left, float* right, int frames) noexcept;
     // Tidal Bells over such a run: the same samples, meters and designs as renderFrame.
     void bellsRun (float* left, float* right, int frames) noexcept;
+    // Yarrow Mouth over such a run: the same samples, phase and designs as renderFrame.
+    void vowelRun (float* left, float* right, int frames) noexcept;
 
     // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
     // Returns false when they are bitwise those of the previous frame since prepare.

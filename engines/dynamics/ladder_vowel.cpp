@@ -2,6 +2,7 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/frame_runs.h"
 #include "engines/dsp/vector_math.h"
 #include "engines/dynamics/section_pair.h"
 
@@ -213,6 +214,30 @@ inline void storeLadder (const LadderState& st, LadderChannels& ladder, std::arr
     smoothing = { st.smoothed[0], st.smoothed[1] };
     previousInput = { static_cast<float> (st.previous[0]), static_cast<float> (st.previous[1]) };
 }
+
+// The three formant frequencies (Hz) of the vowel filter at an LFO phase (radians): the vowel
+// position (base, offset and the LFO's depth) morphs between neighbouring vowels in log
+// frequency, then the shift.
+inline void vowelFormants (const float* p, double phase, float shift, float (&formants)[3]) noexcept
+{
+    const float position = p[0] + p[1] + static_cast<float> (sinCycle (phase / kTwoPi)) * p[3];
+    int a = 0, b = 1;
+    float t = 0.0f;
+    if (position > 4.0f)
+    {
+        a = b = 4;
+    }
+    else if (position >= 0.0f)
+    {
+        a = static_cast<int> (position);
+        b = std::min (a + 1, 4);
+        t = position - static_cast<float> (a);
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        formants[k] = std::exp ((1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][k]
+                                + t * kVowelLogFormants[static_cast<std::size_t> (b)][k])
+                      * shift;
+}
 } // namespace
 
 DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float xL, float xR, float inputPeak) noexcept
@@ -238,35 +263,19 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
 
     if (id == 20)
     {
-        const float position = p[0] + p[1] + static_cast<float> (sinCycle (oscillatorPhase / kTwoPi)) * p[3];
-        int a = 0, b = 1;
-        float t = 0.0f;
-        if (position > 4.0f)
-        {
-            a = b = 4;
-        }
-        else if (position >= 0.0f)
-        {
-            a = static_cast<int> (position);
-            b = std::min (a + 1, 4);
-            t = position - static_cast<float> (a);
-        }
         DerivedControls& controls = derivedControls;
         if (! parametersUnchanged)
         {
             controls.shift = std::exp2 (p[5] / 12.0f);
             controls.outputGain = decibelGain (p[6]);
         }
-        const float shift = controls.shift;
+        float formants[3];
+        vowelFormants (p, oscillatorPhase, controls.shift, formants);
         float wL = 0.0f, wR = 0.0f;
         for (int k = 0; k < 3; ++k)
         {
-            const auto kk = static_cast<std::size_t> (k);
-            const float formant = std::exp ((1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][kk]
-                                            + t * kVowelLogFormants[static_cast<std::size_t> (b)][kk])
-                                  * shift;
             float bL = xL, bR = xR;
-            runStereoBand (k, BiquadShape::BandPass, formant, p[4], 0.0, bL, bR);
+            runStereoBand (k, BiquadShape::BandPass, formants[k], p[4], 0.0, bL, bR);
             wL += kFormantWeights[k] * bL;
             wR += kFormantWeights[k] * bR;
         }
@@ -331,5 +340,117 @@ void DynamicsEngine::ladderRun (float* left, float* right, int frames) noexcept
     }
     followers[0] = follower;
     storeLadder (st, ladder, smoothing, previousInput);
+}
+void DynamicsEngine::vowelRun (float* left, float* right, int frames) noexcept
+{
+    // The formants follow the LFO alone, so a piece of the run takes its designs first, two at
+    // a time, then filters; designing a band afresh at the frequency it holds gives the
+    // coefficients it holds, so no cache is asked. The records get the last designs at the end.
+    const float* p = params.data();
+    const float shift = derivedControls.shift;
+    const float outputGain = derivedControls.outputGain;
+    const float mix = p[7] * 0.01f;
+    const double q = clampDesignQ (static_cast<double> (p[4]));
+    const double twoQ = 2.0 * q;
+    const double inverseRate = 1.0 / rate;
+    reductionDb = 0.0f;
+    constexpr int kPiece = 32;
+    constexpr int kDesigns = 3 * kPiece;
+    std::array<double, kDesigns> f, sinW, cosW, b0, a1, a2;
+    SectionPair bands[3];
+    for (int k = 0; k < 3; ++k)
+        bands[k] = SectionPair::of (sections[static_cast<std::size_t> (2 * k)], sections[static_cast<std::size_t> (2 * k + 1)]);
+    int lastDesign = -1;
+    for (int start = 0; start < frames;)
+    {
+        const int count = std::min (kPiece, frames - start);
+        for (int j = 0; j < count; ++j)
+        {
+            float formants[3];
+            vowelFormants (p, oscillatorPhase, shift, formants);
+            for (int k = 0; k < 3; ++k)
+                f[static_cast<std::size_t> (3 * j + k)] = clampDesignFrequency (static_cast<double> (formants[k]), rate);
+            oscillatorPhase += kTwoPi * p[2] / rate;
+            if (oscillatorPhase >= kTwoPi)
+                oscillatorPhase -= kTwoPi;
+        }
+        // The band-pass design of biquadFromAmplitude, two designs side by side.
+        const int designs = 3 * count;
+        for (int i = 0; i < designs; i += 2)
+        {
+            const auto n = static_cast<std::size_t> (i);
+            const bool pair = i + 1 < designs;
+            const Double2 x = Double2 { f[n], pair ? f[n + 1] : f[n] } * inverseRate;
+            Double2 s, c;
+            sinCosCyclePair (x, s, c);
+            const Double2 r = 1.0 / (twoQ + s);
+            const Double2 da1 = (-2.0 * c) * twoQ * r;
+            const Double2 da2 = (twoQ - s) * r;
+            const Double2 db0 = s * r;
+            for (std::size_t lane = 0; lane < (pair ? 2u : 1u); ++lane)
+            {
+                sinW[n + lane] = s[lane];
+                cosW[n + lane] = c[lane];
+                b0[n + lane] = db0[lane];
+                a1[n + lane] = da1[lane];
+                a2[n + lane] = da2[lane];
+            }
+        }
+        for (int j = 0; j < count; ++j)
+        {
+            const float xL = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            const float xR = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+            float wL = 0.0f, wR = 0.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto n = static_cast<std::size_t> (3 * j + k);
+                bands[k].setCoefficients ({ b0[n], 0.0, -b0[n], a1[n], a2[n] });
+                float bL = xL, bR = xR;
+                bands[k].run (bL, bR);
+                wL += kFormantWeights[k] * bL;
+                wR += kFormantWeights[k] * bR;
+            }
+            const float l = xL + (wL * outputGain - xL) * mix;
+            const float r = xR + (wR * outputGain - xR) * mix;
+            left[start + j] = l;
+            right[start + j] = r;
+            if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel)) [[unlikely]]
+            {
+                // As renderFrame: a runaway restarts the model from silence; the phase and the
+                // designs go on.
+                clearSignalState();
+                for (SectionPair& band : bands)
+                    band.s1 = band.s2 = Double2 { 0.0, 0.0 };
+                left[start + j] = 0.0f;
+                right[start + j] = 0.0f;
+            }
+        }
+        lastDesign = 3 * (count - 1);
+        start += count;
+    }
+    if (lastDesign < 0)
+        return;
+    const auto bandPass = static_cast<int32_t> (BiquadShape::BandPass);
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto n = static_cast<std::size_t> (lastDesign + k);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            BiquadSection& s = sections[static_cast<std::size_t> (2 * k + lane)];
+            s.b0 = b0[n];
+            s.b1 = 0.0;
+            s.b2 = -b0[n];
+            s.a1 = a1[n];
+            s.a2 = a2[n];
+            s.cachedShape = bandPass;
+            s.cachedFrequency = f[n];
+            s.cachedQ = q;
+            s.cachedGain = 0.0;
+            s.cachedSampleRate = rate;
+            s.sinW = sinW[n];
+            s.cosW = cosW[n];
+        }
+        bands[k].storeStates (sections[static_cast<std::size_t> (2 * k)], sections[static_cast<std::size_t> (2 * k + 1)]);
+    }
 }
 } // namespace tevsuite
