@@ -348,6 +348,38 @@ float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept
 void DynamicsEngine::processFrame (float& left, float& right, const float* parameters) noexcept
 {
     parametersUnchanged = ! sanitiseParameters (parameters);
+    renderFrame (left, right);
+}
+
+bool DynamicsEngine::processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
+{
+    if (frames <= 0)
+        return true;
+    if (parameterStride != 0)
+    {
+        for (int j = 0; j < frames; ++j)
+            processFrame (left[j], right[j], parameters != nullptr ? parameters + j * parameterStride : nullptr);
+        return true;
+    }
+    // One set of values for the run: after the first frame they are bitwise those of the frame
+    // before, as sanitiseParameters would find them.
+    processFrame (left[0], right[0], parameters);
+    parametersUnchanged = true;
+    switch (id)
+    {
+        case 17: bellsRun (left + 1, right + 1, frames - 1); break;
+        case 19: ladderRun (left + 1, right + 1, frames - 1); break;
+        case 20: vowelRun (left + 1, right + 1, frames - 1); break;
+        default:
+            for (int j = 1; j < frames; ++j)
+                renderFrame (left[j], right[j]);
+            break;
+    }
+    return true;
+}
+
+void DynamicsEngine::renderFrame (float& left, float& right) noexcept
+{
     const float xL = std::isfinite (left) ? left : 0.0f;
     const float xR = std::isfinite (right) ? right : 0.0f;
     const float inputPeak = std::max (std::fabs (xL), std::fabs (xR));

@@ -37,15 +37,10 @@ public:
     // Renders one frame in place; parameters may be null (all defaults).
     void processFrame (float& left, float& right, const float* parameters) noexcept;
 
-    // Renders `frames` frames in place, frame by frame: the same samples as that many
-    // processFrame calls, frame j's parameters at parameters + j * parameterStride (stride 0:
-    // the same values for every frame; null: the defaults).
-    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept
-    {
-        for (int j = 0; j < frames; ++j)
-            processFrame (left[j], right[j], parameters != nullptr ? parameters + j * parameterStride : nullptr);
-        return true;
-    }
+    // Renders `frames` frames in place: the same samples as that many processFrame calls,
+    // frame j's parameters at parameters + j * parameterStride (stride 0: the same values for
+    // every frame; null: the defaults).
+    bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
     float bandMeter (int index) const noexcept;
     int latencySamples() const noexcept { return latency; }
@@ -110,6 +105,16 @@ private:
     {
         float left = 0.0f, right = 0.0f;
     };
+
+    // processFrame after its parameters are sanitised (parametersUnchanged set).
+    void renderFrame (float& left, float& right) noexcept;
+    // Juniper Climb over a run whose parameters stay those of the frame before it: the same
+    // samples as renderFrame frame by frame.
+    void ladderRun (float* left, float* right, int frames) noexcept;
+    // Tidal Bells over such a run: the same samples, meters and designs as renderFrame.
+    void bellsRun (float* left, float* right, int frames) noexcept;
+    // Yarrow Mouth over such a run: the same samples, phase and designs as renderFrame.
+    void vowelRun (float* left, float* right, int frames) noexcept;
 
     // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
     // Returns false when they are bitwise those of the previous frame since prepare.
@@ -196,7 +201,9 @@ private:
     std::array<float, 4> followers {};
     float gainState = 1.0f;
     std::array<float, 4> crossover {};               // left low, left mid, right low, right mid
-    std::array<std::array<double, 4>, 2> ladder {};   // per channel
+    // Per channel: the four stage states, then the two parts of the last stage's raw new state
+    // that the next sub-step's feedback reads (see ladder_vowel.cpp).
+    std::array<std::array<double, 6>, 2> ladder {};
     std::array<float, 2> previousInput {};
     std::array<double, 2> smoothing {};
     std::vector<StereoSample> delayRing;

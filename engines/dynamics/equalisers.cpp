@@ -5,6 +5,7 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dynamics/equaliser_layout.h"
+#include "engines/dynamics/section_pair.h"
 #include "engines/dsp/fast_math.h"
 #include "engines/dsp/primitives.h"
 
@@ -17,6 +18,18 @@ namespace
 {
 constexpr float kMidSide = 0.70710677f;
 constexpr int kTidalDetectorBand = 4; // detector bands 4 to 7 sit apart from bells 0 to 3
+
+// A Tidal Bells band's amount (0 to 1) for its detector's level: 0 at or below the threshold,
+// 1 from 18 dB above it. Levels that surely read at or below the threshold (quiet), or 18 dB or
+// more above it (full), give the amount without the logarithm.
+inline float bellAmount (float level, float quiet, float full, float thresholdDb) noexcept
+{
+    if (level <= quiet)
+        return 0.0f;
+    if (level >= full)
+        return 1.0f;
+    return std::clamp ((DynamicsEngine::levelDb (level) - thresholdDb) / 18.0f, 0.0f, 1.0f);
+}
 } // namespace
 
 DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float xL, float xR) noexcept
@@ -54,14 +67,7 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
             float& level = followers[k];
             const float target = std::max (std::fabs (dL), std::fabs (dR));
             level = followStep (level, target, target > level ? bellAttack : bellRelease);
-            float amount;
-            if (level <= bellQuietLevel)
-                amount = 0.0f;
-            else if (level >= bellFullLevel)
-                amount = 1.0f;
-            else
-                amount = std::clamp ((levelDb (level) - p[6]) / 18.0f, 0.0f, 1.0f);
-            bandGains[k] = amount * p[b];
+            bandGains[k] = bellAmount (level, bellQuietLevel, bellFullLevel, p[6]) * p[b];
             deepestCut = std::max (deepestCut, -bandGains[k]);
             bells[k] = { BiquadShape::Peak, detectors[k].frequency, p[5], bandGains[k] };
         }
@@ -130,5 +136,118 @@ DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float x
         default: break;
     }
     return { l * equaliserOutputGain, r * equaliserOutputGain, equaliserMix, 0.0f };
+}
+void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
+{
+    // Frame 0 of the run designed the detectors and every bell for these parameters, so within
+    // the run only a bell's gain moves. A piece of the run goes through the detectors, levels
+    // and gains first (they do not wait on the chain), then through the designs and the chain,
+    // sections held in registers; the records get the states and designs at the end.
+    const float* p = params.data();
+    const float mix = p[7] * 0.01f;
+    const float threshold = p[6];
+    constexpr int kPiece = 32;
+    const auto band = [this] (int b, int lane) -> BiquadSection& { return sections[static_cast<std::size_t> (2 * b + lane)]; };
+    SectionPair detector[4], bell[4];
+    double designedGain[4], sinW[4], cosW[4], q[4];
+    float level[4];
+    const auto load = [&] {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto i = static_cast<std::size_t> (k);
+            detector[i] = SectionPair::of (band (kTidalDetectorBand + k, 0), band (kTidalDetectorBand + k, 1));
+            bell[i] = SectionPair::of (band (k, 0), band (k, 1));
+            const BiquadSection& designed = band (k, 0);
+            designedGain[i] = designed.cachedGain;
+            sinW[i] = designed.sinW;
+            cosW[i] = designed.cosW;
+            q[i] = designed.cachedQ;
+            level[i] = followers[i];
+        }
+    };
+    const auto store = [&] {
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto i = static_cast<std::size_t> (k);
+            detector[i].storeStates (band (kTidalDetectorBand + k, 0), band (kTidalDetectorBand + k, 1));
+            for (int lane = 0; lane < 2; ++lane)
+            {
+                BiquadSection& s = band (k, lane);
+                s.b0 = bell[i].b0[0];
+                s.b1 = bell[i].b1[0];
+                s.b2 = bell[i].b2[0];
+                s.a1 = bell[i].a1[0];
+                s.a2 = bell[i].a2[0];
+                s.cachedGain = designedGain[i];
+            }
+            bell[i].storeStates (band (k, 0), band (k, 1));
+            followers[i] = level[i];
+        }
+    };
+    load();
+    std::array<float, kPiece> inL, inR, deepest;
+    std::array<std::array<float, 4>, kPiece> gains;
+    for (int start = 0; start < frames;)
+    {
+        const int count = std::min (kPiece, frames - start);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
+            const float xL = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            const float xR = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+            inL[n] = xL;
+            inR[n] = xR;
+            float deepestCut = 0.0f;
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                float dL = xL, dR = xR;
+                detector[k].run (dL, dR);
+                const float target = std::max (std::fabs (dL), std::fabs (dR));
+                level[k] = followStep (level[k], target, target > level[k] ? bellAttack : bellRelease);
+                const float gain = bellAmount (level[k], bellQuietLevel, bellFullLevel, threshold) * p[k];
+                gains[n][k] = gain;
+                deepestCut = std::max (deepestCut, -gain);
+            }
+            deepest[n] = deepestCut;
+        }
+        int done = count;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
+            float l = inL[n], r = inR[n];
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const double gain = static_cast<double> (gains[n][k]);
+                if (! (gain == designedGain[k]))
+                {
+                    bell[k].setCoefficients (biquadFromAmplitude (BiquadShape::Peak, cosW[k], sinW[k], q[k], biquadAmplitude (gain)));
+                    designedGain[k] = gain;
+                }
+                bell[k].run (l, r);
+            }
+            const float xL = inL[n], xR = inR[n];
+            l = xL + (l - xL) * mix;
+            r = xR + (r - xR) * mix;
+            left[start + j] = l;
+            right[start + j] = r;
+            if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel && std::isfinite (deepest[n]))) [[unlikely]]
+            {
+                // As renderFrame: a runaway restarts the model from silence (the designs stay),
+                // and the frames after it follow from there.
+                store();
+                clearSignalState();
+                load();
+                left[start + j] = 0.0f;
+                right[start + j] = 0.0f;
+                reductionDb = 0.0f;
+                done = j + 1;
+                break;
+            }
+            bandGains = gains[n];
+            reductionDb = deepest[n];
+        }
+        start += done;
+    }
+    store();
 }
 } // namespace tevsuite

@@ -2,7 +2,9 @@
 
 #include "engines/dynamics/dynamics_engine.h"
 #include "engines/dsp/primitives.h"
+#include "engines/dsp/frame_runs.h"
 #include "engines/dsp/vector_math.h"
+#include "engines/dynamics/section_pair.h"
 
 #include <algorithm>
 #include <array>
@@ -44,35 +46,197 @@ struct LadderCoefficients
     double feedbackGain; // k / ((1 + g) D), k the feedback amount
 };
 
+// The coefficients for a cut-off (Hz, already held in range) and a feedback amount k. From the
+// sine and cosine of fc / (4 fs) cycles, with g = tan (pi fc / (2 fs)) = sine / cosine,
+//   G = g / (1 + g) = sine / (sine + cosine),
+//   1 / D = (sine + cosine)^4 / ((sine + cosine)^4 + k sine^4),
+//   k / ((1 + g) D) = k cosine (sine + cosine)^3 / ((sine + cosine)^4 + k sine^4),
+// two divisions side by side instead of four in a row.
+inline LadderCoefficients ladderCoefficients (double cutoff, double rate, double resonance) noexcept
+{
+    double sine = 0.0, cosine = 1.0;
+    sinCosCycle (cutoff * (0.25 / rate), sine, cosine);
+    const double sum = sine + cosine;
+    const double sum2 = sum * sum;
+    const double sine2 = sine * sine;
+    const double sum4 = sum2 * sum2;
+    const double toNormaliser = 1.0 / (sum4 + resonance * (sine2 * sine2));
+    LadderCoefficients c {};
+    c.stage = sine / sum;
+    c.stageSquared = c.stage * c.stage;
+    c.stageCubed = c.stageSquared * c.stage;
+    c.inputScale = sum4 * toNormaliser;
+    c.feedbackGain = (resonance * cosine) * (sum2 * sum) * toNormaliser;
+    return c;
+}
+
+// x held within [-limit, limit], in the floating-point domain where SSE2 is there: the ladder's
+// chain runs through it, and the integer-domain masks of select would add a crossing each way.
+inline Double2 clampToMagnitude (Double2 x, double limit) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_min_pd (_mm_max_pd (x, _mm_set1_pd (-limit)), _mm_set1_pd (limit));
+#else
+    return Double2 { std::min (std::max (x[0], -limit), limit), std::min (std::max (x[1], -limit), limit) };
+#endif
+}
+
+// scale tanh x for |x| <= 1, where every stage's state and input stays (below): the [7/6] Padé
+// approximant x (135135 + 17325 x^2 + 378 x^4 + x^6) / (135135 + 62370 x^2 + 3150 x^4 + 28 x^6),
+// within 2.2e-12 relative of tanh there. Two terms in x^2 each side: a short chain.
+inline Double2 stageTanh (Double2 x, double scale) noexcept
+{
+    const Double2 z = x * x;
+    const Double2 xs = x * scale;
+    const Double2 z2 = z * z;
+    const Double2 n = xs * (1.0 + z * (17325.0 / 135135.0)) + (xs * z2) * (378.0 / 135135.0 + z * (1.0 / 135135.0));
+    const Double2 q = (1.0 + z * (62370.0 / 135135.0)) + z2 * (3150.0 / 135135.0 + z * (28.0 / 135135.0));
+    return n / q;
+}
+
+// tanh of the ladder's input, any value: the rational function of scaledTanh2 (within 4.2e-9
+// relative of tanh) on the value held within +-10, where that function is within 4.2e-9 of +-1,
+// its numerator taken as x P(x^2) from x, x^5 and x^9 terms so that the product by x runs beside
+// the powers.
+inline Double2 inputTanh (Double2 v) noexcept
+{
+    const Double2 x = clampToMagnitude (v, 10.0);
+    const Double2 z = x * x;
+    const Double2 z2 = z * z;
+    const Double2 xz2 = x * z2;
+    const Double2 xz4 = xz2 * z2;
+    const Double2 n = (x * (9.999999960563083372e-01 + z * 1.3632404484481879636e-01)
+                       + xz2 * (3.8090550837882233331e-03 + z * 2.6829896371109310049e-05))
+                      + xz4 * (2.7841156811933866192e-08 + z * -1.0263054997207989659e-11);
+    const Double2 q = ((1.0 + z * 4.6965734222478438259e-01) + z2 * (2.7028223810747372334e-02 + z * 3.8347483483425124467e-04))
+                      + (z2 * z2) * 1.2062056769045210772e-06;
+    return n / q;
+}
+
+// The ladder's state for both channels, one per lane.
+struct LadderState
+{
+    Double2 s[4];
+    // The last stage's raw new state is base + 2 drive (the stage's state less twice its own
+    // tanh, and its driven term): the next sub-step's feedback reads the two parts, so that it
+    // waits on the driven term alone. Each is set to 0 below the flush threshold.
+    Double2 feedbackBase, feedbackDrive;
+    Double2 smoothed;
+    Double2 previous; // the previous frame's input
+};
+
 // One sub-step of both channels (one per lane): feedback estimated from the states before the
 // step, a saturating input, four saturating one-pole stages, then the 0.65 output smoother.
 // The chain from one stage's output to the next runs through one tanh, a division included;
 // each stage's own tanh (of its state) and its difference with the state are formed beside it.
-// tanh is scaledTanh2 (within 4.2e-9 relative of the exact function).
-inline void ladderStep (Double2 in, const LadderCoefficients& c, Double2 (&s)[4], Double2& smoothed) noexcept
+//
+// The stages keep within +-1: the input a0 is a tanh. With 0 < G < 0.43 (the cut-off stays
+// below 0.4 fs), s - G tanh s and s - 2 G tanh s rise with s, so from |s| <= 1 and |a| <= 1 the
+// stage's y = s - G tanh s + G tanh a and new state s - 2 G tanh s + 2 G tanh a stay within
+// 1 - G tanh 1 + G tanh 1 = 1, and y is the next stage's a. The states start at 0.
+inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st) noexcept
 {
     const double G = c.stage;
     Double2 stateTerm[4], ownDrop[4];
     for (std::size_t i = 0; i < 4; ++i)
     {
-        ownDrop[i] = scaledTanh2 (s[i], G);  // G tanh s
-        stateTerm[i] = s[i] - ownDrop[i];    // s - G tanh s
+        ownDrop[i] = stageTanh (st.s[i], G); // G tanh s
+        stateTerm[i] = st.s[i] - ownDrop[i];  // s - G tanh s
     }
     // (in - k S) / D with S = (G^3 s0 + G^2 s1 + G s2 + s3) / (1 + g), taken as
-    // in / D - (G^3 s0 + G^2 s1 + G s2 + s3) k / ((1 + g) D); s3 joins last: the previous step
-    // left it last.
-    const Double2 earlier = c.stageCubed * s[0] + c.stageSquared * s[1] + G * s[2];
-    Double2 a = scaledTanh2 (in * c.inputScale - (earlier + s[3]) * c.feedbackGain, 1.0);
+    // in / D - (G^3 s0 + G^2 s1 + G s2 + s3) k / ((1 + g) D), with s3 as its two parts.
+    const Double2 earlier = c.stageCubed * st.s[0] + c.stageSquared * st.s[1] + G * st.s[2];
+    const Double2 settled = in * c.inputScale - (earlier + st.feedbackBase) * c.feedbackGain;
+    Double2 a = inputTanh (settled - st.feedbackDrive * (2.0 * c.feedbackGain));
     for (std::size_t i = 0; i < 4; ++i)
     {
         // v = (tanh a - tanh s) G; y = s + v; s = y + v.
-        const Double2 driven = scaledTanh2 (a, G);
+        const Double2 driven = stageTanh (a, G);
         const Double2 y = stateTerm[i] + driven;
         const Double2 v = driven - ownDrop[i];
-        s[i] = zeroBelow (y + v, kFlushThreshold);
+        st.s[i] = flushPair (y + v);
+        if (i == 3)
+        {
+            st.feedbackBase = flushPair (stateTerm[3] - ownDrop[3]);
+            st.feedbackDrive = flushPair (driven);
+        }
         a = y;
     }
-    smoothed = zeroBelow (smoothed + (a - smoothed) * 0.65, kFlushThreshold);
+    st.smoothed = flushPair (st.smoothed + (a - st.smoothed) * 0.65);
+}
+
+// One frame: twice the rate, the half-way sample, then the present one. Returns the smoother.
+inline Double2 ladderFrame (Double2 x, double drive, const LadderCoefficients& c, LadderState& st) noexcept
+{
+    ladderStep ((st.previous + x) * 0.5 * drive, c, st);
+    ladderStep (x * drive, c, st);
+    st.previous = x;
+    return st.smoothed;
+}
+
+// The cut-off (Hz) for the envelope follower's value: `tracking` octaves at full scale, held
+// within 20 Hz and 0.4 fs.
+inline double ladderCutoff (const float* p, float follower, double rate) noexcept
+{
+    const float envelope = std::clamp (follower, 0.0f, 1.0f);
+    const double cutoff = static_cast<double> (p[0]) * std::exp2 (static_cast<double> (p[3] * envelope));
+    return std::min (std::max (cutoff, 20.0), 0.4 * rate);
+}
+
+using LadderChannels = std::array<std::array<double, 6>, 2>;
+
+inline LadderState loadLadder (const LadderChannels& ladder, const std::array<double, 2>& smoothing,
+                               const std::array<float, 2>& previousInput) noexcept
+{
+    LadderState st {};
+    for (std::size_t i = 0; i < 4; ++i)
+        st.s[i] = Double2 { ladder[0][i], ladder[1][i] };
+    st.feedbackBase = Double2 { ladder[0][4], ladder[1][4] };
+    st.feedbackDrive = Double2 { ladder[0][5], ladder[1][5] };
+    st.smoothed = Double2 { smoothing[0], smoothing[1] };
+    st.previous = Double2 { static_cast<double> (previousInput[0]), static_cast<double> (previousInput[1]) };
+    return st;
+}
+
+// The previous input is a float pair widened: storing it back narrows without loss.
+inline void storeLadder (const LadderState& st, LadderChannels& ladder, std::array<double, 2>& smoothing,
+                         std::array<float, 2>& previousInput) noexcept
+{
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        ladder[0][i] = st.s[i][0];
+        ladder[1][i] = st.s[i][1];
+    }
+    ladder[0][4] = st.feedbackBase[0];
+    ladder[1][4] = st.feedbackBase[1];
+    ladder[0][5] = st.feedbackDrive[0];
+    ladder[1][5] = st.feedbackDrive[1];
+    smoothing = { st.smoothed[0], st.smoothed[1] };
+    previousInput = { static_cast<float> (st.previous[0]), static_cast<float> (st.previous[1]) };
+}
+
+// The three formant frequencies (Hz) of the vowel filter at an LFO phase (radians): the vowel
+// position (base, offset and the LFO's depth) morphs between neighbouring vowels in log
+// frequency, then the shift.
+inline void vowelFormants (const float* p, double phase, float shift, float (&formants)[3]) noexcept
+{
+    const float position = p[0] + p[1] + static_cast<float> (sinCycle (phase / kTwoPi)) * p[3];
+    int a = 0, b = 1;
+    float t = 0.0f;
+    if (position > 4.0f)
+    {
+        a = b = 4;
+    }
+    else if (position >= 0.0f)
+    {
+        a = static_cast<int> (position);
+        b = std::min (a + 1, 4);
+        t = position - static_cast<float> (a);
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        formants[k] = std::exp ((1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][k]
+                                + t * kVowelLogFormants[static_cast<std::size_t> (b)][k])
+                      * shift;
 }
 } // namespace
 
@@ -82,92 +246,36 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
     {
         // The envelope sweeps the cut-off by `tracking` octaves at full scale.
         followers[0] = follow (followers[0], inputPeak, p[4], 3.0f * p[4]);
-        const float envelope = std::clamp (followers[0], 0.0f, 1.0f);
-        double cutoff = static_cast<double> (p[0]) * std::exp2 (static_cast<double> (p[3] * envelope));
-        cutoff = std::min (std::max (cutoff, 20.0), 0.4 * rate);
-
-        // Every coefficient waits on the envelope, and the ladder on them: from the sine and
-        // cosine of fc / (4 fs) cycles, with g = tan (pi fc / (2 fs)) = sine / cosine,
-        //   G = g / (1 + g) = sine / (sine + cosine),
-        //   1 / D = (sine + cosine)^4 / ((sine + cosine)^4 + k sine^4),
-        //   k / ((1 + g) D) = k cosine (sine + cosine)^3 / ((sine + cosine)^4 + k sine^4),
-        // two divisions side by side instead of four in a row.
-        double sine = 0.0, cosine = 1.0;
-        sinCosCycle (cutoff * (0.25 / rate), sine, cosine);
-        const double resonance = 3.95 * static_cast<double> (p[1]);
-        const double sum = sine + cosine;
-        const double sum2 = sum * sum;
-        const double sine2 = sine * sine;
-        const double sum4 = sum2 * sum2;
-        const double toNormaliser = 1.0 / (sum4 + resonance * (sine2 * sine2));
-        LadderCoefficients c {};
-        c.stage = sine / sum;
-        c.stageSquared = c.stage * c.stage;
-        c.stageCubed = c.stageSquared * c.stage;
-        c.inputScale = sum4 * toNormaliser;
-        c.feedbackGain = (resonance * cosine) * (sum2 * sum) * toNormaliser;
+        const LadderCoefficients c = ladderCoefficients (ladderCutoff (p, followers[0], rate), rate, 3.95 * static_cast<double> (p[1]));
         DerivedControls& controls = derivedControls;
         if (! parametersUnchanged)
         {
             controls.drive = decibelGain (p[2]);
             controls.outputGain = decibelGain (p[5]);
         }
-        const double drive = controls.drive;
-        const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
-
-        // Left and right run side by side, one per lane.
-        Double2 states[4];
-        for (std::size_t i = 0; i < 4; ++i)
-            states[i] = Double2 { ladder[0][i], ladder[1][i] };
-        Double2 smoothed { smoothing[0], smoothing[1] };
-        const Double2 x { static_cast<double> (xL), static_cast<double> (xR) };
-        const Double2 previous { static_cast<double> (previousInput[0]), static_cast<double> (previousInput[1]) };
-        // Twice the rate: the half-way sample, then the present one.
-        ladderStep ((previous + x) * 0.5 * drive, c, states, smoothed);
-        ladderStep (x * drive, c, states, smoothed);
-        for (std::size_t i = 0; i < 4; ++i)
-        {
-            ladder[0][i] = states[i][0];
-            ladder[1][i] = states[i][1];
-        }
-        smoothing = { smoothed[0], smoothed[1] };
-        previousInput = { xL, xR };
-        const Double2 wet = smoothed * makeup;
+        LadderState st = loadLadder (ladder, smoothing, previousInput);
+        const Double2 smoothed = ladderFrame (Double2 { static_cast<double> (xL), static_cast<double> (xR) }, controls.drive, c, st);
+        storeLadder (st, ladder, smoothing, previousInput);
+        const Double2 wet = smoothed * (1.0 + 0.5 * static_cast<double> (p[1]));
         const float outputGain = controls.outputGain;
         return { static_cast<float> (wet[0]) * outputGain, static_cast<float> (wet[1]) * outputGain, p[6] * 0.01f, 0.0f };
     }
 
     if (id == 20)
     {
-        const float position = p[0] + p[1] + static_cast<float> (sinCycle (oscillatorPhase / kTwoPi)) * p[3];
-        int a = 0, b = 1;
-        float t = 0.0f;
-        if (position > 4.0f)
-        {
-            a = b = 4;
-        }
-        else if (position >= 0.0f)
-        {
-            a = static_cast<int> (position);
-            b = std::min (a + 1, 4);
-            t = position - static_cast<float> (a);
-        }
         DerivedControls& controls = derivedControls;
         if (! parametersUnchanged)
         {
             controls.shift = std::exp2 (p[5] / 12.0f);
             controls.outputGain = decibelGain (p[6]);
         }
-        const float shift = controls.shift;
+        float formants[3];
+        vowelFormants (p, oscillatorPhase, controls.shift, formants);
         float wL = 0.0f, wR = 0.0f;
         for (int k = 0; k < 3; ++k)
         {
-            const auto kk = static_cast<std::size_t> (k);
-            const float formant = std::exp ((1.0f - t) * kVowelLogFormants[static_cast<std::size_t> (a)][kk]
-                                            + t * kVowelLogFormants[static_cast<std::size_t> (b)][kk])
-                                  * shift;
             float bL = xL, bR = xR;
-            runStereoBand (k, BiquadShape::BandPass, formant, p[4], 0.0, bL, bR);
+            runStereoBand (k, BiquadShape::BandPass, formants[k], p[4], 0.0, bL, bR);
             wL += kFormantWeights[k] * bL;
             wR += kFormantWeights[k] * bR;
         }
@@ -179,5 +287,170 @@ DynamicsEngine::WetFrame DynamicsEngine::ladderVowelFrame (const float* p, float
     }
 
     return { xL, xR, 1.0f, 0.0f };
+}
+void DynamicsEngine::ladderRun (float* left, float* right, int frames) noexcept
+{
+    // The envelope, cut-off and coefficients do not wait on the ladder: those of the next frame
+    // are formed while the ladder runs through this one, on its chain alone.
+    const float* p = params.data();
+    const DerivedControls& controls = derivedControls;
+    const float attack = coefficientFor (p[4]);
+    const float release = coefficientFor (3.0f * p[4]);
+    const double resonance = 3.95 * static_cast<double> (p[1]);
+    const double makeup = 1.0 + 0.5 * static_cast<double> (p[1]);
+    const double drive = controls.drive;
+    const float outputGain = controls.outputGain;
+    const float mix = p[6] * 0.01f;
+    reductionDb = 0.0f;
+    float follower = followers[0];
+    float nextL = 0.0f, nextR = 0.0f;
+    // Frame j's sanitised input and coefficients; the follower moves on to frame j.
+    const auto prepareFrame = [&] (int j) {
+        nextL = std::isfinite (left[j]) ? left[j] : 0.0f;
+        nextR = std::isfinite (right[j]) ? right[j] : 0.0f;
+        const float peak = std::max (std::fabs (nextL), std::fabs (nextR));
+        follower = followStep (follower, peak, peak > follower ? attack : release);
+        return ladderCoefficients (ladderCutoff (p, follower, rate), rate, resonance);
+    };
+    LadderState st = loadLadder (ladder, smoothing, previousInput);
+    LadderCoefficients next = frames > 0 ? prepareFrame (0) : LadderCoefficients {};
+    for (int j = 0; j < frames; ++j)
+    {
+        const LadderCoefficients c = next;
+        const float xL = nextL, xR = nextR;
+        if (j + 1 < frames)
+            next = prepareFrame (j + 1);
+        const Double2 wet = ladderFrame (Double2 { static_cast<double> (xL), static_cast<double> (xR) }, drive, c, st) * makeup;
+        const float l = xL + (static_cast<float> (wet[0]) * outputGain - xL) * mix;
+        const float r = xR + (static_cast<float> (wet[1]) * outputGain - xR) * mix;
+        left[j] = l;
+        right[j] = r;
+        if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel)) [[unlikely]]
+        {
+            // As renderFrame: a runaway restarts the model from silence, and the frames after
+            // it follow from there.
+            clearSignalState();
+            st = loadLadder (ladder, smoothing, previousInput);
+            left[j] = 0.0f;
+            right[j] = 0.0f;
+            follower = 0.0f;
+            if (j + 1 < frames)
+                next = prepareFrame (j + 1);
+        }
+    }
+    followers[0] = follower;
+    storeLadder (st, ladder, smoothing, previousInput);
+}
+void DynamicsEngine::vowelRun (float* left, float* right, int frames) noexcept
+{
+    // The formants follow the LFO alone, so a piece of the run takes its designs first, two at
+    // a time, then filters; designing a band afresh at the frequency it holds gives the
+    // coefficients it holds, so no cache is asked. The records get the last designs at the end.
+    const float* p = params.data();
+    const float shift = derivedControls.shift;
+    const float outputGain = derivedControls.outputGain;
+    const float mix = p[7] * 0.01f;
+    const double q = clampDesignQ (static_cast<double> (p[4]));
+    const double twoQ = 2.0 * q;
+    const double inverseRate = 1.0 / rate;
+    reductionDb = 0.0f;
+    constexpr int kPiece = 32;
+    constexpr int kDesigns = 3 * kPiece;
+    std::array<double, kDesigns> f, sinW, cosW, b0, a1, a2;
+    SectionPair bands[3];
+    for (int k = 0; k < 3; ++k)
+        bands[k] = SectionPair::of (sections[static_cast<std::size_t> (2 * k)], sections[static_cast<std::size_t> (2 * k + 1)]);
+    int lastDesign = -1;
+    for (int start = 0; start < frames;)
+    {
+        const int count = std::min (kPiece, frames - start);
+        for (int j = 0; j < count; ++j)
+        {
+            float formants[3];
+            vowelFormants (p, oscillatorPhase, shift, formants);
+            for (int k = 0; k < 3; ++k)
+                f[static_cast<std::size_t> (3 * j + k)] = clampDesignFrequency (static_cast<double> (formants[k]), rate);
+            oscillatorPhase += kTwoPi * p[2] / rate;
+            if (oscillatorPhase >= kTwoPi)
+                oscillatorPhase -= kTwoPi;
+        }
+        // The band-pass design of biquadFromAmplitude, two designs side by side.
+        const int designs = 3 * count;
+        for (int i = 0; i < designs; i += 2)
+        {
+            const auto n = static_cast<std::size_t> (i);
+            const bool pair = i + 1 < designs;
+            const Double2 x = Double2 { f[n], pair ? f[n + 1] : f[n] } * inverseRate;
+            Double2 s, c;
+            sinCosCyclePair (x, s, c);
+            const Double2 r = 1.0 / (twoQ + s);
+            const Double2 da1 = (-2.0 * c) * twoQ * r;
+            const Double2 da2 = (twoQ - s) * r;
+            const Double2 db0 = s * r;
+            for (std::size_t lane = 0; lane < (pair ? 2u : 1u); ++lane)
+            {
+                sinW[n + lane] = s[lane];
+                cosW[n + lane] = c[lane];
+                b0[n + lane] = db0[lane];
+                a1[n + lane] = da1[lane];
+                a2[n + lane] = da2[lane];
+            }
+        }
+        for (int j = 0; j < count; ++j)
+        {
+            const float xL = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            const float xR = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+            float wL = 0.0f, wR = 0.0f;
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto n = static_cast<std::size_t> (3 * j + k);
+                bands[k].setCoefficients ({ b0[n], 0.0, -b0[n], a1[n], a2[n] });
+                float bL = xL, bR = xR;
+                bands[k].run (bL, bR);
+                wL += kFormantWeights[k] * bL;
+                wR += kFormantWeights[k] * bR;
+            }
+            const float l = xL + (wL * outputGain - xL) * mix;
+            const float r = xR + (wR * outputGain - xR) * mix;
+            left[start + j] = l;
+            right[start + j] = r;
+            if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel)) [[unlikely]]
+            {
+                // As renderFrame: a runaway restarts the model from silence; the phase and the
+                // designs go on.
+                clearSignalState();
+                for (SectionPair& band : bands)
+                    band.s1 = band.s2 = Double2 { 0.0, 0.0 };
+                left[start + j] = 0.0f;
+                right[start + j] = 0.0f;
+            }
+        }
+        lastDesign = 3 * (count - 1);
+        start += count;
+    }
+    if (lastDesign < 0)
+        return;
+    const auto bandPass = static_cast<int32_t> (BiquadShape::BandPass);
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto n = static_cast<std::size_t> (lastDesign + k);
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            BiquadSection& s = sections[static_cast<std::size_t> (2 * k + lane)];
+            s.b0 = b0[n];
+            s.b1 = 0.0;
+            s.b2 = -b0[n];
+            s.a1 = a1[n];
+            s.a2 = a2[n];
+            s.cachedShape = bandPass;
+            s.cachedFrequency = f[n];
+            s.cachedQ = q;
+            s.cachedGain = 0.0;
+            s.cachedSampleRate = rate;
+            s.sinW = sinW[n];
+            s.cosW = cosW[n];
+        }
+        bands[k].storeStates (sections[static_cast<std::size_t> (2 * k)], sections[static_cast<std::size_t> (2 * k + 1)]);
+    }
 }
 } // namespace tevsuite

@@ -568,3 +568,44 @@ TEST (DynamicsFrame, RunsGiveTheFramesFloats)
         }
     }
 }
+
+// Held parameters through runs of bad input: non-finite frames, and frames loud enough that the
+// half-wet output runs away and restarts the model. The run gives processFrame's floats, gain
+// reduction and band meters after every run, at several run lengths.
+TEST (DynamicsFrame, RunsThroughBadInputAndRunawaysGiveTheFramesFloats)
+{
+    for (int id = 2; id <= 20; ++id)
+    {
+        tev::ModelDescriptor d {};
+        tev::describeDynamicsModel (id, d);
+        Params q = defaultsOf (id);
+        for (int k = 0; k < d.parameterCount; ++k)
+            if (std::string (d.parameters[k].id) == "mix")
+                q[static_cast<std::size_t> (k)] = 50.0f;
+        DynamicsEngine byFrame (id), byRun (id);
+        byFrame.prepare (48000.0);
+        byRun.prepare (48000.0);
+        uint32_t seed = 11u;
+        int frame = 0;
+        for (const int frames : { 1, 7, 64, 200, 3, 129, 500 })
+        {
+            std::vector<float> frameL (static_cast<std::size_t> (frames)), frameR (frameL.size());
+            for (std::size_t j = 0; j < frameL.size(); ++j, ++frame)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                const float x = static_cast<float> (seed >> 8) * (1.0f / 16777216.0f) - 0.5f;
+                frameL[j] = frame % 37 == 5 ? kNaN : (frame % 151 == 20 ? 4.0e6f : x);
+                frameR[j] = frame % 53 == 9 ? -kInf : (frame % 151 == 21 ? -3.0e6f : -0.7f * x);
+            }
+            std::vector<float> runL = frameL, runR = frameR;
+            for (std::size_t j = 0; j < frameL.size(); ++j)
+                byFrame.processFrame (frameL[j], frameR[j], q.data());
+            ASSERT_TRUE (byRun.processRun (runL.data(), runR.data(), frames, q.data(), 0));
+            ASSERT_EQ (std::memcmp (frameL.data(), runL.data(), frameL.size() * sizeof (float)), 0) << id << " run of " << frames;
+            ASSERT_EQ (std::memcmp (frameR.data(), runR.data(), frameR.size() * sizeof (float)), 0) << id << " run of " << frames;
+            ASSERT_EQ (std::bit_cast<uint32_t> (byFrame.gainReduction()), std::bit_cast<uint32_t> (byRun.gainReduction())) << id;
+            for (int b = 0; b < 4; ++b)
+                ASSERT_EQ (byFrame.bandMeter (b), byRun.bandMeter (b)) << id << " band " << b;
+        }
+    }
+}
