@@ -413,20 +413,33 @@ void Processor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mi
             float* row = runParameters.data() + 4 * g;
             {
                 // The two chains in named registers: an array here goes through the stack on
-                // every frame on its way to the row.
+                // every frame on its way to the row. Each chain takes the plain step; a lane whose
+                // step once left it as it was (where glide takes the goal, which it then keeps)
+                // is marked, and the rows take the goal from there on. The mark stays off the
+                // chain, which is then one subtraction, multiplication and addition a frame.
                 SmoothingLanes low = start[0], high = start[1];
                 const SmoothingLanes goalLow = goal[0], goalHigh = goal[1];
+                SmoothingBits arrivedLow {}, arrivedHigh {};
+                SmoothingLanes rowLow = low, rowHigh = high;
                 for (int j = 0; j < count; ++j, row += kMaxParameters)
                 {
-                    low = glide (low, goalLow);
-                    high = glide (high, goalHigh);
-                    nonFinite |= ((reinterpret_cast<SmoothingBits> (low) & 0x7fffffff) >= 0x7f800000)
-                                 | ((reinterpret_cast<SmoothingBits> (high) & 0x7fffffff) >= 0x7f800000);
-                    std::memcpy (row, &low, sizeof low);
-                    std::memcpy (row + 4, &high, sizeof high);
+                    const SmoothingLanes movedLow = low + (goalLow - low) * step;
+                    const SmoothingLanes movedHigh = high + (goalHigh - high) * step;
+                    arrivedLow |= movedLow == low;
+                    arrivedHigh |= movedHigh == high;
+                    low = movedLow;
+                    high = movedHigh;
+                    rowLow = reinterpret_cast<SmoothingLanes> ((reinterpret_cast<SmoothingBits> (low) & ~arrivedLow)
+                                                               | (reinterpret_cast<SmoothingBits> (goalLow) & arrivedLow));
+                    rowHigh = reinterpret_cast<SmoothingLanes> ((reinterpret_cast<SmoothingBits> (high) & ~arrivedHigh)
+                                                                | (reinterpret_cast<SmoothingBits> (goalHigh) & arrivedHigh));
+                    nonFinite |= ((reinterpret_cast<SmoothingBits> (rowLow) & 0x7fffffff) >= 0x7f800000)
+                                 | ((reinterpret_cast<SmoothingBits> (rowHigh) & 0x7fffffff) >= 0x7f800000);
+                    std::memcpy (row, &rowLow, sizeof rowLow);
+                    std::memcpy (row + 4, &rowHigh, sizeof rowHigh);
                 }
-                value[0] = low;
-                value[1] = high;
+                value[0] = rowLow;
+                value[1] = rowHigh;
             }
             if ((nonFinite[0] | nonFinite[1] | nonFinite[2] | nonFinite[3]) != 0) [[unlikely]]
             {
