@@ -99,27 +99,37 @@ void ColourEngine::cabinetRun (const float* p, const Frames& f) noexcept
     {
         s[0][j] = f.x[0][j];
         s[1][j] = f.x[1][j];
-        convolution.process (s[0][j], s[1][j]);
     }
+    convolution.processRun (s[0], s[1], f.count);
 
     const float lowCut = coefficientOf (p[0], fs);
     const float highCut = coefficientOf (p[1], fs);
     const float room = p[2];
-    // Delays formed as float products; the line reads one behind its write index.
-    const double firstDelay[2] = { static_cast<double> (0.023f * static_cast<float> (fs)),
-                                   static_cast<double> (0.031f * static_cast<float> (fs)) };
-    const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
-
+    // The filtered signal k, then the reflections it feeds: the reads sit further back than a
+    // run is long, so the run's writes go first.
+    float k[2][kRunFrames];
     for (int j = 0; j < f.count; ++j)
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
             const float q = s[c][j] - lowPass (ch.first, s[c][j], lowCut);
-            const float k = lowPass (ch.post, q, highCut);
-            ch.reflections.write (k);
-            const float r1 = ch.reflections.read (firstDelay[c] + 1.0);
-            const float r2 = ch.reflections.read (secondDelay + 1.0);
-            f.wet[c][j] = k + room * (0.4f * r1 + 0.2f * r2);
+            k[c][j] = lowPass (ch.post, q, highCut);
         }
+    // Delays formed as float products; the line reads one behind its write index.
+    const double firstDelay[2] = { static_cast<double> (0.023f * static_cast<float> (fs)),
+                                   static_cast<double> (0.031f * static_cast<float> (fs)) };
+    const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
+    for (int c = 0; c < 2; ++c)
+    {
+        DelayLine& line = channels[static_cast<std::size_t> (c)].reflections;
+        const int32_t firstWrite = line.writeIndex();
+        line.writeRun (k[c], f.count);
+        const int32_t firstRead = firstWrite + 1 == line.size() ? 0 : firstWrite + 1;
+        float r1[kRunFrames], r2[kRunFrames];
+        line.readRun (firstRead, line.clampDelay (firstDelay[c] + 1.0), f.count, r1);
+        line.readRun (firstRead, line.clampDelay (secondDelay + 1.0), f.count, r2);
+        for (int j = 0; j < f.count; ++j)
+            f.wet[c][j] = k[c][j] + room * (0.4f * r1[j] + 0.2f * r2[j]);
+    }
 }
 } // namespace tevsuite

@@ -80,7 +80,66 @@ public:
         writeIndex = (writeIndex + 1) & (kMaxTaps - 1);
     }
 
+    // `count` frames in place, the same floats as that many process calls: two frames at a
+    // time, their sums side by side. Writing the second frame first leaves the first one's
+    // window alone while the taps fall short of the whole ring.
+    void processRun (float* left, float* right, int count) noexcept
+    {
+        int j = 0;
+        for (; j + 1 < count && padded < kMaxTaps; j += 2)
+        {
+            float* h = history.data();
+            const std::size_t k0 = static_cast<std::size_t> (writeIndex);
+            const std::size_t k1 = static_cast<std::size_t> ((writeIndex + 1) & (kMaxTaps - 1));
+            h[2 * k0] = h[2 * (k0 + kMaxTaps)] = left[j];
+            h[2 * k0 + 1] = h[2 * (k0 + kMaxTaps) + 1] = right[j];
+            h[2 * k1] = h[2 * (k1 + kMaxTaps)] = left[j + 1];
+            h[2 * k1 + 1] = h[2 * (k1 + kMaxTaps) + 1] = right[j + 1];
+            const float* first = h + 2 * (k0 + kMaxTaps - static_cast<std::size_t> (padded - 1));
+            const float* second = h + 2 * (k1 + kMaxTaps - static_cast<std::size_t> (padded - 1));
+            const float* taps = reversedTaps.data();
+            const int floats = 2 * padded;
+            double sums[2][2] {};
+            for (int run = 0; run < floats; run += 256)
+            {
+                Float4 a, b;
+                laneProductPair (first + run, second + run, taps + run, std::min (256, floats - run), a, b);
+                sums[0][0] += static_cast<double> (a[0]) + static_cast<double> (a[2]);
+                sums[0][1] += static_cast<double> (a[1]) + static_cast<double> (a[3]);
+                sums[1][0] += static_cast<double> (b[0]) + static_cast<double> (b[2]);
+                sums[1][1] += static_cast<double> (b[1]) + static_cast<double> (b[3]);
+            }
+            left[j] = static_cast<float> (sums[0][0]);
+            right[j] = static_cast<float> (sums[0][1]);
+            left[j + 1] = static_cast<float> (sums[1][0]);
+            right[j + 1] = static_cast<float> (sums[1][1]);
+            writeIndex = (writeIndex + 2) & (kMaxTaps - 1);
+        }
+        for (; j < count; ++j)
+            process (left[j], right[j]);
+    }
+
 private:
+    // laneProducts of two windows against the same taps, side by side: each the same floats.
+    static void laneProductPair (const float* a, const float* b, const float* taps, int n, Float4& first, Float4& second) noexcept
+    {
+        Float4 s0 {}, s1 {}, s2 {}, s3 {}, t0 {}, t1 {}, t2 {}, t3 {};
+        for (int i = 0; i < n; i += 16)
+        {
+            const Float4 h0 = load4 (taps + i), h1 = load4 (taps + i + 4), h2 = load4 (taps + i + 8), h3 = load4 (taps + i + 12);
+            s0 += load4 (a + i) * h0;
+            t0 += load4 (b + i) * h0;
+            s1 += load4 (a + i + 4) * h1;
+            t1 += load4 (b + i + 4) * h1;
+            s2 += load4 (a + i + 8) * h2;
+            t2 += load4 (b + i + 8) * h2;
+            s3 += load4 (a + i + 12) * h3;
+            t3 += load4 (b + i + 12) * h3;
+        }
+        first = (s0 + s1) + (s2 + s3);
+        second = (t0 + t1) + (t2 + t3);
+    }
+
     std::vector<float> history;      // 2 x 2048 interleaved frames
     std::vector<float> reversedTaps; // 2 x padded: h[padded - 1 - i] twice at frame i
     int padded = 0;                  // taps rounded up to a multiple of 8
