@@ -191,7 +191,7 @@ float ColourEngine::outputGainOf (float dB) noexcept
 
 bool ColourEngine::runsFrames (int productId) noexcept
 {
-    return (productId >= 21 && productId <= 29) || (productId >= 50 && productId <= 54);
+    return (productId >= 21 && productId <= 29) || (productId >= 49 && productId <= 54);
 }
 
 int32_t ColourEngine::writeLines (DelayLine& left, DelayLine& right, const Frames& f, double delay) noexcept
@@ -215,6 +215,7 @@ void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
         case 52:
         case 54: preampRun (p, f); break;
         case 53: cabinetRun (p, f); break;
+        case 49: vocalRun (p, f); break;
         case 50:
         case 51: pitchRun (p, f); break;
         default: saturationRun (p, f); break; // 22, 24 to 29
@@ -253,7 +254,6 @@ void ColourEngine::renderFrame (float& left, float& right, const float* p) noexc
         switch (id)
         {
             case 30: degradationFrame (p, x, wet); break;
-            case 49: vocalFrame (p, x, wet); break;
             default: break;
         }
 

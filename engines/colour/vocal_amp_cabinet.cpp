@@ -14,18 +14,8 @@ using colour::gainOf;
 using colour::kFlush;
 using colour::lowPass;
 
-void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::vocalRun (const float* p, const Frames& f) noexcept
 {
-    // One envelope for both channels: 6 ms up, 180 ms down.
-    const float target = std::max (std::fabs (x[0]), std::fabs (x[1]));
-    envelope += (envelope < target ? envelopeAttack : envelopeRelease) * (target - envelope);
-    // Below 1e-9 the level is floored anyway: the flush only keeps silence off denormals.
-    if (envelope < kFlush)
-        envelope = 0.0f;
-
-    const float front = p[0];
-    const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
-    const float gain = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
     // The filters and band gains follow the parameters alone.
     const std::array<float, 3> inputs { p[1], p[2], p[3] };
     if (! vocalControls.valid || vocalControls.inputs != inputs) [[unlikely]]
@@ -35,13 +25,35 @@ void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) n
     const float weight = vocalControls.weight;
     const float clarity = vocalControls.clarity;
 
-    for (int c = 0; c < 2; ++c)
+    // The envelope and the gain it sets, frame by frame, then the bands.
+    const float front = p[0];
+    float gains[kRunFrames];
+    for (int j = 0; j < f.count; ++j)
     {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        const float body = lowPass (ch.first, x[c], bodyCoefficient);
-        const float low = lowPass (ch.second, x[c], clarityCoefficient);
-        wet[c] = (x[c] + weight * body + clarity * (x[c] - low)) * gain;
+        // One envelope for both channels: 6 ms up, 180 ms down.
+        const float target = std::max (std::fabs (f.x[0][j]), std::fabs (f.x[1][j]));
+        envelope += (envelope < target ? envelopeAttack : envelopeRelease) * (target - envelope);
+        // Below 1e-9 the level is floored anyway: the flush only keeps silence off denormals.
+        if (envelope < kFlush)
+            envelope = 0.0f;
+        // Without front the level weighs nothing: the gain is that of 0 dB.
+        if (front == 0.0f)
+        {
+            gains[j] = gainOf (0.0f);
+            continue;
+        }
+        const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
+        gains[j] = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
     }
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            const float x = f.x[c][j];
+            const float body = lowPass (ch.first, x, bodyCoefficient);
+            const float low = lowPass (ch.second, x, clarityCoefficient);
+            f.wet[c][j] = (x + weight * body + clarity * (x - low)) * gains[j];
+        }
 }
 
 void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
