@@ -7,6 +7,7 @@
 #endif
 
 #include "engines/colour/wavefold.h"
+#include "engines/colour/wide_lanes.h"
 
 #include <immintrin.h>
 
@@ -21,10 +22,8 @@ void foldedSineNarrow (Float4* values, int count) noexcept
 }
 
 // GCC compiles this one function for AVX2 (without FMA, which would round differently) and it
-// runs only where the processor reports AVX2. MinGW's GCC cannot keep 32-byte stack slots
-// aligned and clang refuses the wide lanes through the shared template, so both keep two lanes.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(_WIN32)
-#define TEV_FOLD_WIDE 1
+// runs only where the processor reports AVX2 (wide_lanes.h).
+#ifdef TEV_COLOUR_WIDE_LANES
 using Double4 = double __attribute__ ((vector_size (32)));
 using Int64x4 = int64_t __attribute__ ((vector_size (32)));
 
@@ -45,18 +44,13 @@ struct WideRoots
         values[i] = __builtin_convertvector (foldedSineLanes<Double4, Int64x4, Float4, WideRoots> (x), Float4) * 0.63661975f;
     }
 }
-
-const bool hasWideLanes = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
 #endif
 } // namespace
 
 void foldedSineRun (Float4* values, int count) noexcept
 {
-#ifdef TEV_FOLD_WIDE
-    if (hasWideLanes)
+#ifdef TEV_COLOUR_WIDE_LANES
+    if (hasWideLanes())
         return foldedSineWide (values, count);
 #endif
     foldedSineNarrow (values, count);
