@@ -103,7 +103,8 @@ public:
             for (int run = 0; run < floats; run += 256)
             {
                 Float4 a, b;
-                laneProductPair (first + run, second + run, taps + run, std::min (256, floats - run), a, b);
+                // The taps first: the products are the same either way round.
+                laneProductsPair (taps + run, first + run, second + run, std::min (256, floats - run), a, b);
                 sums[0][0] += static_cast<double> (a[0]) + static_cast<double> (a[2]);
                 sums[0][1] += static_cast<double> (a[1]) + static_cast<double> (a[3]);
                 sums[1][0] += static_cast<double> (b[0]) + static_cast<double> (b[2]);
@@ -120,26 +121,6 @@ public:
     }
 
 private:
-    // laneProducts of two windows against the same taps, side by side: each the same floats.
-    static void laneProductPair (const float* a, const float* b, const float* taps, int n, Float4& first, Float4& second) noexcept
-    {
-        Float4 s0 {}, s1 {}, s2 {}, s3 {}, t0 {}, t1 {}, t2 {}, t3 {};
-        for (int i = 0; i < n; i += 16)
-        {
-            const Float4 h0 = load4 (taps + i), h1 = load4 (taps + i + 4), h2 = load4 (taps + i + 8), h3 = load4 (taps + i + 12);
-            s0 += load4 (a + i) * h0;
-            t0 += load4 (b + i) * h0;
-            s1 += load4 (a + i + 4) * h1;
-            t1 += load4 (b + i + 4) * h1;
-            s2 += load4 (a + i + 8) * h2;
-            t2 += load4 (b + i + 8) * h2;
-            s3 += load4 (a + i + 12) * h3;
-            t3 += load4 (b + i + 12) * h3;
-        }
-        first = (s0 + s1) + (s2 + s3);
-        second = (t0 + t1) + (t2 + t3);
-    }
-
     std::vector<float> history;      // 2 x 2048 interleaved frames
     std::vector<float> reversedTaps; // 2 x padded: h[padded - 1 - i] twice at frame i
     int padded = 0;                  // taps rounded up to a multiple of 8
