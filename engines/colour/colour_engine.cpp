@@ -189,11 +189,6 @@ float ColourEngine::outputGainOf (float dB) noexcept
     return outputGain;
 }
 
-bool ColourEngine::runsFrames (int productId) noexcept
-{
-    return (productId >= 21 && productId <= 29) || (productId >= 50 && productId <= 54);
-}
-
 int32_t ColourEngine::writeLines (DelayLine& left, DelayLine& right, const Frames& f, double delay) noexcept
 {
     const int32_t firstWrite = left.writeIndex();
@@ -215,6 +210,8 @@ void ColourEngine::modelRun (const float* p, const Frames& f) noexcept
         case 52:
         case 54: preampRun (p, f); break;
         case 53: cabinetRun (p, f); break;
+        case 30: degradationRun (p, f); break;
+        case 49: vocalRun (p, f); break;
         case 50:
         case 51: pitchRun (p, f); break;
         default: saturationRun (p, f); break; // 22, 24 to 29
@@ -244,18 +241,8 @@ void ColourEngine::renderFrame (float& left, float& right, const float* p) noexc
     if (time > 1000.0)
         time -= 1000.0;
 
-    if (runsFrames (id))
-    {
-        const double now = time;
-        modelRun (p, Frames { 1, { &x[0], &x[1] }, { &dry[0], &dry[1] }, { &wet[0], &wet[1] }, &now });
-    }
-    else
-        switch (id)
-        {
-            case 30: degradationFrame (p, x, wet); break;
-            case 49: vocalFrame (p, x, wet); break;
-            default: break;
-        }
+    const double now = time;
+    modelRun (p, Frames { 1, { &x[0], &x[1] }, { &dry[0], &dry[1] }, { &wet[0], &wet[1] }, &now });
 
     // A response handed over with NaN or huge taps can make the wet pair non-finite: start again
     // from silence rather than carry inf or NaN in the filter states into every later frame.
@@ -278,7 +265,6 @@ bool ColourEngine::processRun (float* left, float* right, int frames, const floa
 {
     if (productId() < 21 || (productId() > 30 && productId() < 49) || productId() > 54)
         return false;
-    const bool stages = runsFrames (id);
     for (int start = 0; start < frames;)
     {
         const int count = std::min (kRunFrames, frames - start);
@@ -288,15 +274,6 @@ bool ColourEngine::processRun (float* left, float* right, int frames, const floa
         const std::size_t bytes = static_cast<std::size_t> (parameters) * sizeof (float);
         for (int j = 1; j < count && held && stride != 0; ++j)
             held = std::memcmp (rows + static_cast<std::ptrdiff_t> (j) * stride, rows, bytes) == 0;
-        if (held && ! stages)
-        {
-            // Frame by frame, the parameters clamped once.
-            const std::array<float, 8> p = clampedParameters (rows);
-            for (int j = 0; j < count; ++j)
-                renderFrame (left[start + j], right[start + j], p.data());
-            start += count;
-            continue;
-        }
         // Input beyond this bound could overflow a state; such a run goes frame by frame, where
         // every frame's overflow is caught as it happens.
         for (int j = 0; j < count && held; ++j)

@@ -35,9 +35,8 @@ public:
 
     // Renders `frames` frames in place, the same samples as that many processFrame calls; frame
     // j's parameter values start at parameters + j * parameterStride (stride 0: the same values
-    // for every frame). The tape, saturation, preamp, cabinet and pitch models work a run stage
-    // by stage over every frame of it where its parameters hold; the degrader and the vocal
-    // model go frame by frame with the parameters clamped once. An id without a colour model
+    // for every frame). Every model works a run stage by stage over every frame of it where its
+    // parameters hold. An id without a colour model
     // returns false and touches nothing.
     bool processRun (float* left, float* right, int frames, const float* parameters, int parameterStride) noexcept;
 
@@ -104,19 +103,17 @@ private:
     // and returns the write index of frame 0's reads.
     static int32_t writeLines (DelayLine& left, DelayLine& right, const Frames& f, double delay) noexcept;
 
-    // Models with a run path: every frame of a run with the same parameters.
-    static bool runsFrames (int productId) noexcept;
+    // The model over every frame of a run with the same parameters.
     void modelRun (const float* p, const Frames& f) noexcept;
     void tapeRun (const float* p, const Frames& f) noexcept;
     void saturationRun (const float* p, const Frames& f) noexcept;
     void preampRun (const float* p, const Frames& f) noexcept;
     void cabinetRun (const float* p, const Frames& f) noexcept;
     void pitchRun (const float* p, const Frames& f) noexcept;
+    void vocalRun (const float* p, const Frames& f) noexcept;
+    void degradationRun (const float* p, const Frames& f) noexcept;
     bool cabinetIsSilent() const noexcept;
 
-    // One frame of the other models: x holds the sanitised input; wet receives the wet pair.
-    void degradationFrame (const float* p, const float x[2], float wet[2]) noexcept;
-    void vocalFrame (const float* p, const float x[2], float wet[2]) noexcept;
 
     // The output stage's gain for the output level (dB), worked out again only when it moves.
     float outputGainOf (float dB) noexcept;

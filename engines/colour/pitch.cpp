@@ -98,9 +98,19 @@ void ColourEngine::analysePitch() noexcept
     if (lagMax < lagMin)
         return;
 
+    // The products at two lags at a time; the one ahead waits for its turn.
+    double ahead = 0.0;
     const auto correlation = [&] (int lag, double older) {
         const double product = energy * older;
-        return dotProduct (a, a - lag, kAnalysisWindow) / (product > 1e-20 ? std::sqrt (product) : 1e-10);
+        double together = ahead;
+        if ((lag - lagMin) % 2 == 0)
+        {
+            if (lag < lagMax)
+                dotProductPair (a, a - lag, a - lag - 1, kAnalysisWindow, together, ahead);
+            else
+                together = dotProduct (a, a - lag, kAnalysisWindow);
+        }
+        return together / (product > 1e-20 ? std::sqrt (product) : 1e-10);
     };
 
     // The energy of the older window slides with the lag: one sample enters, one leaves.

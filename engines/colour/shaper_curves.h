@@ -5,6 +5,7 @@
 
 #include "engines/colour/colour_shaping.h"
 #include "engines/colour/wavefold.h"
+#include "engines/colour/wide_lanes.h"
 #include "engines/dsp/vector_math.h"
 
 #include <cmath>
@@ -54,33 +55,32 @@ struct ShaperCurve
 
     // The curve of model Id (one that runs the shaper) on every lane of a Float4 or of a wider
     // float vector (the same arithmetic in each lane).
-    template <int Id, typename V>
-    V evaluate (V x) const noexcept
+    template <int Id, typename V, typename Chunk = lanes::NativeChunk>
+    [[gnu::always_inline]] V evaluate (V x) const noexcept
     {
-        using lanes::tangentOf;
         if constexpr (Id == 21 || Id == 24)
-            return (tangentOf (gain * x + a) - b) * inverseRoot;
+            return (lanes::tangentOf<V, Chunk> (gain * x + a) - b) * inverseRoot;
         else if constexpr (Id == 22)
-            return tangentOf (gain * x * a) * b;
+            return lanes::tangentOf<V, Chunk> (gain * x * a) * b;
         else if constexpr (Id == 23)
-            return tangentOf (gain * x * a) * inverseRoot;
+            return lanes::tangentOf<V, Chunk> (gain * x * a) * inverseRoot;
         else if constexpr (Id == 26)
-            return lanes::arcTangentOf (gain * x) * inverseRoot;
+            return lanes::arcTangentOf<V, Chunk> (gain * x) * inverseRoot;
         else if constexpr (Id == 27)
         {
             const V e = gain * x;
-            const V positive = 1.0f - lanes::exponentOf (-e);
-            const V negative = -a * (1.0f - lanes::exponentOf (e * b));
-            return lanes::select<V> (lanes::lessOrEqual (lanes::broadcast<V> (0.0f), e), positive, negative) * inverseRoot;
+            const V positive = 1.0f - lanes::exponentOf<V, Chunk> (-e);
+            const V negative = -a * (1.0f - lanes::exponentOf<V, Chunk> (e * b));
+            return lanes::select<V> (lanes::lessOrEqual<V, Chunk> (lanes::broadcast<V> (0.0f), e), positive, negative) * inverseRoot;
         }
         else if constexpr (Id == 28)
-            return (tangentOf (3.0f * tangentOf (gain * x + a)) - b) * 0.55f;
+            return (lanes::tangentOf<V, Chunk> (3.0f * lanes::tangentOf<V, Chunk> (gain * x + a)) - b) * 0.55f;
         else if constexpr (Id == 29)
             return foldedSine4 (foldInput (x));
         else if constexpr (Id == 52)
-            return tangentOf ((tangentOf (2.0f * tangentOf (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
+            return lanes::tangentOf<V, Chunk> ((lanes::tangentOf<V, Chunk> (2.0f * lanes::tangentOf<V, Chunk> (0.4f * gain * x) + 0.08f) - 0.07982977f) * 1.5f) * 0.55f;
         else // 25, 54
-            return tangentOf (gain * x) * inverseRoot;
+            return lanes::tangentOf<V, Chunk> (gain * x) * inverseRoot;
     }
 
     // Myrtle Core's argument of the fold, c. Here a is the fold, b the symmetry and gain the offset.
@@ -114,7 +114,33 @@ struct ShaperCurve
 // Sub-step quadruples a curve evaluation takes at once, as one wide vector: the compiler emits
 // the quadruples' operations side by side, so eight chains of the curve run interleaved.
 constexpr int kCurveGroup = 8;
-using CurveLanes = float __attribute__ ((vector_size (16 * kCurveGroup), aligned (16)));
+template <int Group>
+struct QuadGroup
+{
+    typedef float type __attribute__ ((vector_size (16 * Group), aligned (16)));
+};
+using CurveLanes = QuadGroup<kCurveGroup>::type;
+
+// The curve of model Id (not the fold) on n sub-step quadruples in place, Group at a time.
+template <int Id, int Group = kCurveGroup, typename Chunk = lanes::NativeChunk>
+[[gnu::always_inline]] inline void shapeQuads (const ShaperCurve& curve, Float4* values, int n) noexcept
+{
+    using Lanes = typename QuadGroup<Group>::type;
+    int i = 0;
+    for (; i + Group <= n; i += Group)
+    {
+        Lanes v;
+        __builtin_memcpy (&v, values + i, sizeof v);
+        v = curve.template evaluate<Id, Lanes, Chunk> (v);
+        __builtin_memcpy (values + i, &v, sizeof v);
+    }
+    for (; i < n; ++i)
+        values[i] = curve.template evaluate<Id> (values[i]);
+}
+
+// shapeQuads of the curve's model compiled for the wide lanes (wide_lanes.h): the same floats.
+// Only where hasWideLanes().
+void shapeQuadsWide (const ShaperCurve& curve, Float4* values, int n) noexcept;
 
 // The oversampled shaper of both channels over a run of frames with one curve, the model's steps
 // before and after it inside the shaper's loops (enter and leave as OversampledShaper::processRun
@@ -142,16 +168,10 @@ void shapeRun (const ShaperCurve& curve, OversampledShaper& a, OversampledShaper
             OversampledShaper::processRun (
                 a, b, xa, xb, count, enter,
                 [&curve] (Float4* values, int n) {
-                    int i = 0;
-                    for (; i + kCurveGroup <= n; i += kCurveGroup)
-                    {
-                        CurveLanes v;
-                        __builtin_memcpy (&v, values + i, sizeof v);
-                        v = curve.template evaluate<id> (v);
-                        __builtin_memcpy (values + i, &v, sizeof v);
-                    }
-                    for (; i < n; ++i)
-                        values[i] = curve.template evaluate<id> (values[i]);
+                    if (hasWideLanes())
+                        shapeQuadsWide (curve, values, n);
+                    else
+                        shapeQuads<id> (curve, values, n);
                 },
                 leave);
         }

@@ -142,23 +142,27 @@ void ColourEngine::saturationRun (const float* p, const Frames& f) noexcept
     colour::shapeRun (curve, channels[0].shaper, channels[1].shaper, d[0], d[1], f.count, enter, leave);
 }
 
-void ColourEngine::degradationFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::degradationRun (const float* p, const Frames& f) noexcept
 {
-    holdPhase += std::min (fs, static_cast<double> (p[1])) / fs;
-    if (holdPhase >= 1.0)
-    {
-        const float n = noise.next();
-        holdPhase = (holdPhase - 1.0) + static_cast<double> (n * p[2] * 0.05f);
-        // Steps of 2^-(bits - 1); halves round away from zero, for the bits and the samples.
-        const double steps = std::exp2 (std::round (static_cast<double> (p[0])) - 1.0);
-        for (int c = 0; c < 2; ++c)
-            channels[static_cast<std::size_t> (c)].held = static_cast<float> (std::round (x[c] * steps) / steps);
-    }
+    const double step = std::min (fs, static_cast<double> (p[1])) / fs;
+    // Steps of 2^-(bits - 1); halves round away from zero, for the bits and the samples.
+    const double steps = std::exp2 (std::round (static_cast<double> (p[0])) - 1.0);
     const float coefficient = coefficientOf (p[3], fs);
-    for (int c = 0; c < 2; ++c)
+    for (int j = 0; j < f.count; ++j)
     {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        wet[c] = lowPass (ch.post, ch.held, coefficient);
+        holdPhase += step;
+        if (holdPhase >= 1.0)
+        {
+            const float n = noise.next();
+            holdPhase = (holdPhase - 1.0) + static_cast<double> (n * p[2] * 0.05f);
+            for (int c = 0; c < 2; ++c)
+                channels[static_cast<std::size_t> (c)].held = static_cast<float> (std::round (f.x[c][j] * steps) / steps);
+        }
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            f.wet[c][j] = lowPass (ch.post, ch.held, coefficient);
+        }
     }
 }
 } // namespace tevsuite

@@ -14,18 +14,8 @@ using colour::gainOf;
 using colour::kFlush;
 using colour::lowPass;
 
-void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) noexcept
+void ColourEngine::vocalRun (const float* p, const Frames& f) noexcept
 {
-    // One envelope for both channels: 6 ms up, 180 ms down.
-    const float target = std::max (std::fabs (x[0]), std::fabs (x[1]));
-    envelope += (envelope < target ? envelopeAttack : envelopeRelease) * (target - envelope);
-    // Below 1e-9 the level is floored anyway: the flush only keeps silence off denormals.
-    if (envelope < kFlush)
-        envelope = 0.0f;
-
-    const float front = p[0];
-    const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
-    const float gain = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
     // The filters and band gains follow the parameters alone.
     const std::array<float, 3> inputs { p[1], p[2], p[3] };
     if (! vocalControls.valid || vocalControls.inputs != inputs) [[unlikely]]
@@ -35,13 +25,35 @@ void ColourEngine::vocalFrame (const float* p, const float x[2], float wet[2]) n
     const float weight = vocalControls.weight;
     const float clarity = vocalControls.clarity;
 
-    for (int c = 0; c < 2; ++c)
+    // The envelope and the gain it sets, frame by frame, then the bands.
+    const float front = p[0];
+    float gains[kRunFrames];
+    for (int j = 0; j < f.count; ++j)
     {
-        auto& ch = channels[static_cast<std::size_t> (c)];
-        const float body = lowPass (ch.first, x[c], bodyCoefficient);
-        const float low = lowPass (ch.second, x[c], clarityCoefficient);
-        wet[c] = (x[c] + weight * body + clarity * (x[c] - low)) * gain;
+        // One envelope for both channels: 6 ms up, 180 ms down.
+        const float target = std::max (std::fabs (f.x[0][j]), std::fabs (f.x[1][j]));
+        envelope += (envelope < target ? envelopeAttack : envelopeRelease) * (target - envelope);
+        // Below 1e-9 the level is floored anyway: the flush only keeps silence off denormals.
+        if (envelope < kFlush)
+            envelope = 0.0f;
+        // Without front the level weighs nothing: the gain is that of 0 dB.
+        if (front == 0.0f)
+        {
+            gains[j] = gainOf (0.0f);
+            continue;
+        }
+        const float level = 20.0f * std::log10 (std::max (envelope, 1e-9f)) + 24.0f * front;
+        gains[j] = gainOf (3.0f * front - 0.6f * std::max (level, 0.0f) * front);
     }
+    for (int j = 0; j < f.count; ++j)
+        for (int c = 0; c < 2; ++c)
+        {
+            auto& ch = channels[static_cast<std::size_t> (c)];
+            const float x = f.x[c][j];
+            const float body = lowPass (ch.first, x, bodyCoefficient);
+            const float low = lowPass (ch.second, x, clarityCoefficient);
+            f.wet[c][j] = (x + weight * body + clarity * (x - low)) * gains[j];
+        }
 }
 
 void ColourEngine::preampRun (const float* p, const Frames& f) noexcept
@@ -99,27 +111,37 @@ void ColourEngine::cabinetRun (const float* p, const Frames& f) noexcept
     {
         s[0][j] = f.x[0][j];
         s[1][j] = f.x[1][j];
-        convolution.process (s[0][j], s[1][j]);
     }
+    convolution.processRun (s[0], s[1], f.count);
 
     const float lowCut = coefficientOf (p[0], fs);
     const float highCut = coefficientOf (p[1], fs);
     const float room = p[2];
-    // Delays formed as float products; the line reads one behind its write index.
-    const double firstDelay[2] = { static_cast<double> (0.023f * static_cast<float> (fs)),
-                                   static_cast<double> (0.031f * static_cast<float> (fs)) };
-    const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
-
+    // The filtered signal k, then the reflections it feeds: the reads sit further back than a
+    // run is long, so the run's writes go first.
+    float k[2][kRunFrames];
     for (int j = 0; j < f.count; ++j)
         for (int c = 0; c < 2; ++c)
         {
             auto& ch = channels[static_cast<std::size_t> (c)];
             const float q = s[c][j] - lowPass (ch.first, s[c][j], lowCut);
-            const float k = lowPass (ch.post, q, highCut);
-            ch.reflections.write (k);
-            const float r1 = ch.reflections.read (firstDelay[c] + 1.0);
-            const float r2 = ch.reflections.read (secondDelay + 1.0);
-            f.wet[c][j] = k + room * (0.4f * r1 + 0.2f * r2);
+            k[c][j] = lowPass (ch.post, q, highCut);
         }
+    // Delays formed as float products; the line reads one behind its write index.
+    const double firstDelay[2] = { static_cast<double> (0.023f * static_cast<float> (fs)),
+                                   static_cast<double> (0.031f * static_cast<float> (fs)) };
+    const double secondDelay = static_cast<double> (0.047f * static_cast<float> (fs));
+    for (int c = 0; c < 2; ++c)
+    {
+        DelayLine& line = channels[static_cast<std::size_t> (c)].reflections;
+        const int32_t firstWrite = line.writeIndex();
+        line.writeRun (k[c], f.count);
+        const int32_t firstRead = firstWrite + 1 == line.size() ? 0 : firstWrite + 1;
+        float r1[kRunFrames], r2[kRunFrames];
+        line.readRun (firstRead, line.clampDelay (firstDelay[c] + 1.0), f.count, r1);
+        line.readRun (firstRead, line.clampDelay (secondDelay + 1.0), f.count, r2);
+        for (int j = 0; j < f.count; ++j)
+            f.wet[c][j] = k[c][j] + room * (0.4f * r1[j] + 0.2f * r2[j]);
+    }
 }
 } // namespace tevsuite

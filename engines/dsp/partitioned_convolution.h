@@ -105,6 +105,36 @@ public:
         }
     }
 
+    // `count` frames in place, the same floats as that many process calls: the direct head
+    // over each stretch within a block at once.
+    void processRun (float* left, float* right, int count) noexcept
+    {
+        if (partitions == 0)
+            return head.processRun (left, right, count);
+        for (int j = 0; j < count;)
+        {
+            const int span = std::min (count - j, kBlock - position);
+            for (int m = 0; m < span; ++m)
+            {
+                segment[kBlock + position + m] = left[j + m];
+                segment[kSpectrum + kBlock + position + m] = right[j + m];
+            }
+            head.processRun (left + j, right + j, span);
+            for (int m = 0; m < span; ++m)
+            {
+                left[j + m] += tail[position + m];
+                right[j + m] += tail[kBlock + position + m];
+            }
+            j += span;
+            position += span;
+            if (position == kBlock)
+            {
+                position = 0;
+                nextBlock();
+            }
+        }
+    }
+
 private:
     // The block just completed: its spectrum with the block before enters the ring, and the
     // partitions' part of the next block's outputs is worked out.

@@ -80,6 +80,46 @@ public:
         writeIndex = (writeIndex + 1) & (kMaxTaps - 1);
     }
 
+    // `count` frames in place, the same floats as that many process calls: two frames at a
+    // time, their sums side by side. Writing the second frame first leaves the first one's
+    // window alone while the taps fall short of the whole ring.
+    void processRun (float* left, float* right, int count) noexcept
+    {
+        int j = 0;
+        for (; j + 1 < count && padded < kMaxTaps; j += 2)
+        {
+            float* h = history.data();
+            const std::size_t k0 = static_cast<std::size_t> (writeIndex);
+            const std::size_t k1 = static_cast<std::size_t> ((writeIndex + 1) & (kMaxTaps - 1));
+            h[2 * k0] = h[2 * (k0 + kMaxTaps)] = left[j];
+            h[2 * k0 + 1] = h[2 * (k0 + kMaxTaps) + 1] = right[j];
+            h[2 * k1] = h[2 * (k1 + kMaxTaps)] = left[j + 1];
+            h[2 * k1 + 1] = h[2 * (k1 + kMaxTaps) + 1] = right[j + 1];
+            const float* first = h + 2 * (k0 + kMaxTaps - static_cast<std::size_t> (padded - 1));
+            const float* second = h + 2 * (k1 + kMaxTaps - static_cast<std::size_t> (padded - 1));
+            const float* taps = reversedTaps.data();
+            const int floats = 2 * padded;
+            double sums[2][2] {};
+            for (int run = 0; run < floats; run += 256)
+            {
+                Float4 a, b;
+                // The taps first: the products are the same either way round.
+                laneProductsPair (taps + run, first + run, second + run, std::min (256, floats - run), a, b);
+                sums[0][0] += static_cast<double> (a[0]) + static_cast<double> (a[2]);
+                sums[0][1] += static_cast<double> (a[1]) + static_cast<double> (a[3]);
+                sums[1][0] += static_cast<double> (b[0]) + static_cast<double> (b[2]);
+                sums[1][1] += static_cast<double> (b[1]) + static_cast<double> (b[3]);
+            }
+            left[j] = static_cast<float> (sums[0][0]);
+            right[j] = static_cast<float> (sums[0][1]);
+            left[j + 1] = static_cast<float> (sums[1][0]);
+            right[j + 1] = static_cast<float> (sums[1][1]);
+            writeIndex = (writeIndex + 2) & (kMaxTaps - 1);
+        }
+        for (; j < count; ++j)
+            process (left[j], right[j]);
+    }
+
 private:
     std::vector<float> history;      // 2 x 2048 interleaved frames
     std::vector<float> reversedTaps; // 2 x padded: h[padded - 1 - i] twice at frame i

@@ -24,12 +24,16 @@ template <typename V>
     return v - V {};
 }
 
-// A lane comparison of two V, one four-lane comparison at a time: compilers turn a wider vector
-// comparison on SSE2 into a scalar one per lane.
-template <typename V, typename Compare>
+// The widest float vector the target compares in one instruction: four lanes on SSE2. Code
+// compiled for wider registers names its own as the Chunk of the functions below.
+using NativeChunk = float __attribute__ ((vector_size (16)));
+
+// A lane comparison of two V, one Chunk at a time: compilers turn a comparison of vectors wider
+// than the registers into a scalar one per lane.
+template <typename V, typename Chunk = NativeChunk, typename Compare>
 [[gnu::always_inline]] inline IntsOf<V> compare (V a, V b, Compare&& lanesOf) noexcept
 {
-    using Quad = float __attribute__ ((vector_size (16)));
+    using Quad = Chunk;
     using Mask = decltype (Quad {} < Quad {});
     if constexpr (sizeof (V) == sizeof (Quad))
         return lanesOf (a, b);
@@ -48,16 +52,16 @@ template <typename V, typename Compare>
     }
 }
 
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline IntsOf<V> lessThan (V a, V b) noexcept
 {
-    return compare (a, b, [] (auto x, auto y) { return x < y; });
+    return compare<V, Chunk> (a, b, [] (auto x, auto y) { return x < y; });
 }
 
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline IntsOf<V> lessOrEqual (V a, V b) noexcept
 {
-    return compare (a, b, [] (auto x, auto y) { return x <= y; });
+    return compare<V, Chunk> (a, b, [] (auto x, auto y) { return x <= y; });
 }
 
 template <typename V>
@@ -74,16 +78,16 @@ template <typename V>
     return reinterpret_cast<V> (reinterpret_cast<I> (v) & 0x7fffffff);
 }
 
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline V minimum (V a, V b) noexcept
 {
-    return select<V> (lessThan (a, b), a, b);
+    return select<V> (lessThan<V, Chunk> (a, b), a, b);
 }
 
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline V maximum (V a, V b) noexcept
 {
-    return select<V> (lessThan (b, a), a, b);
+    return select<V> (lessThan<V, Chunk> (b, a), a, b);
 }
 
 // The magnitude of m with the sign of s.
@@ -97,11 +101,11 @@ template <typename V>
 
 // e^y, y held within [-87, 88]: y = k ln 2 + r with |r| <= ln 2 / 2, e^r by its series to r^7
 // (truncation below 1e-8 relative), 2^k built in the exponent bits.
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline V exponentOf (V y) noexcept
 {
     using I = IntsOf<V>;
-    y = maximum<V> (broadcast<V> (-87.0f), minimum<V> (broadcast<V> (88.0f), y));
+    y = maximum<V, Chunk> (broadcast<V> (-87.0f), minimum<V, Chunk> (broadcast<V> (88.0f), y));
     const I k = __builtin_convertvector (y * 1.44269504f + withSignOf<V> (broadcast<V> (0.5f), y), I);
     const V kf = __builtin_convertvector (k, V);
     // ln 2 in two parts; the first has 9 significant bits, so k times it is exact.
@@ -120,11 +124,11 @@ template <typename V>
 // tanh |x| = m / (m + 2) with m = e^2|x| - 1, and m = 2^k (e^r - 1) + (2^k - 1) from the
 // reduced argument, e^r - 1 by its series to r^7 without the leading 1 (relative error below
 // 2e-8): no cancellation near 0, one path for every x. From |x| = 20 the result is 1.
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline V tangentOf (V x) noexcept
 {
     using I = IntsOf<V>;
-    const V y = minimum<V> (absolute<V> (x) * 2.0f, broadcast<V> (40.0f));
+    const V y = minimum<V, Chunk> (absolute<V> (x) * 2.0f, broadcast<V> (40.0f));
     const I k = __builtin_convertvector (y * 1.44269504f + 0.5f, I);
     const V kf = __builtin_convertvector (k, V);
     const V r = (y - kf * 0.693359375f) + kf * 2.12194440e-4f;
@@ -141,14 +145,14 @@ template <typename V>
 
 // atan: |x| above 1 through pi/2 - atan (1/|x|), above tan (pi/8) through
 // pi/4 + atan ((u - 1) / (u + 1)); the series to v^17 for |v| <= tan (pi/8) (truncation 3e-9).
-template <typename V>
+template <typename V, typename Chunk = NativeChunk>
 [[gnu::always_inline]] inline V arcTangentOf (V x) noexcept
 {
     using I = IntsOf<V>;
     const V a = absolute<V> (x);
-    const I large = lessThan (broadcast<V> (1.0f), a);
+    const I large = lessThan<V, Chunk> (broadcast<V> (1.0f), a);
     const V u = select<V> (large, 1.0f / a, a);
-    const I upper = lessThan (broadcast<V> (0.414213562f), u);
+    const I upper = lessThan<V, Chunk> (broadcast<V> (0.414213562f), u);
     const V v = select<V> (upper, (u - 1.0f) / (u + 1.0f), u);
     const V z = v * v;
     const V z2 = z * z;

@@ -119,6 +119,27 @@ inline Float4 laneProducts (const float* a, const float* b, int n) noexcept
     }
     return (s0 + s1) + (s2 + s3);
 }
+// laneProducts of a with b and of a with c, side by side: each the same floats as alone (the
+// two chains of sums interleave).
+inline void laneProductsPair (const float* a, const float* b, const float* c, int n, Float4& ab, Float4& ac) noexcept
+{
+    Float4 s0 {}, s1 {}, s2 {}, s3 {}, t0 {}, t1 {}, t2 {}, t3 {};
+    for (int i = 0; i < n; i += 16)
+    {
+        const Float4 a0 = load4 (a + i), a1 = load4 (a + i + 4), a2 = load4 (a + i + 8), a3 = load4 (a + i + 12);
+        s0 += a0 * load4 (b + i);
+        t0 += a0 * load4 (c + i);
+        s1 += a1 * load4 (b + i + 4);
+        t1 += a1 * load4 (c + i + 4);
+        s2 += a2 * load4 (b + i + 8);
+        t2 += a2 * load4 (c + i + 8);
+        s3 += a3 * load4 (b + i + 12);
+        t3 += a3 * load4 (c + i + 12);
+    }
+    ab = (s0 + s1) + (s2 + s3);
+    ac = (t0 + t1) + (t2 + t3);
+}
+
 
 // Sum of a[i] b[i] for i < n (n a multiple of 16): runs of 128 products in float lanes, the
 // runs summed in double.
@@ -131,6 +152,19 @@ inline double dotProduct (const float* a, const float* b, int n) noexcept
         sum += (static_cast<double> (s[0]) + static_cast<double> (s[1])) + (static_cast<double> (s[2]) + static_cast<double> (s[3]));
     }
     return sum;
+}
+
+// dotProduct of a with b and of a with c, side by side: each the same double as alone.
+inline void dotProductPair (const float* a, const float* b, const float* c, int n, double& ab, double& ac) noexcept
+{
+    ab = ac = 0.0;
+    for (int run = 0; run < n; run += 128)
+    {
+        Float4 s, t;
+        laneProductsPair (a + run, b + run, c + run, n - run < 128 ? n - run : 128, s, t);
+        ab += (static_cast<double> (s[0]) + static_cast<double> (s[1])) + (static_cast<double> (s[2]) + static_cast<double> (s[3]));
+        ac += (static_cast<double> (t[0]) + static_cast<double> (t[1])) + (static_cast<double> (t[2]) + static_cast<double> (t[3]));
+    }
 }
 
 // Two-lane double math: the left and right channels of a double-precision path side by side,

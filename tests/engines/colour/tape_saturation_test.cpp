@@ -154,8 +154,9 @@ TEST (SaturationModels, MyrtleCoreFoldOverARunIsTheFrameFold)
 }
 
 // The shaper evaluates its curves on eight quadruples at once: every lane of the wide tanh,
-// atan and e^x is the four-lane function's, bit for bit, across each function's branch points,
-// its clamps, signed zeros, tiny, huge and non-finite inputs.
+// atan and e^x is the four-lane function's, and every model's curve the same on the wide lanes
+// as on one quadruple, bit for bit, across each function's branch points, its clamps, signed
+// zeros, tiny, huge and non-finite inputs.
 TEST (SaturationModels, WideCurveLanesAreTheFourLaneOnes)
 {
     std::vector<float> inputs;
@@ -195,6 +196,29 @@ TEST (SaturationModels, WideCurveLanesAreTheFourLaneOnes)
     check ("tanh", [] (Wide v) { return tevsuite::lanes::tangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::tanh4 (v); });
     check ("atan", [] (Wide v) { return tevsuite::lanes::arcTangentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::atan4 (v); });
     check ("exp", [] (Wide v) { return tevsuite::lanes::exponentOf (v); }, [] (tevsuite::Float4 v) { return tevsuite::exp4 (v); });
+
+    // Each model's whole curve as the shaper runs it, on the wide lanes where the machine has
+    // them, against the curve on one quadruple.
+    for (const int id : { 21, 22, 23, 24, 25, 26, 27, 28, 52, 54 })
+    {
+        const auto p = with (id, {});
+        const auto curve = tevsuite::colour::ShaperCurve::of (id, p.data());
+        std::vector<tevsuite::Float4> quads (inputs.size() / 4);
+        std::memcpy (quads.data(), inputs.data(), inputs.size() * sizeof (float));
+        if (tevsuite::colour::hasWideLanes())
+            tevsuite::colour::shapeQuadsWide (curve, quads.data(), (int) quads.size());
+        else
+            curve.visit ([&] (auto model) {
+                if constexpr (decltype (model)::value != 29)
+                    tevsuite::colour::shapeQuads<decltype (model)::value> (curve, quads.data(), (int) quads.size());
+            });
+        for (size_t q = 0; q < quads.size(); ++q)
+        {
+            const tevsuite::Float4 f = curve (tevsuite::load4 (inputs.data() + 4 * q));
+            for (size_t k = 0; k < 4; ++k)
+                ASSERT_EQ (std::bit_cast<uint32_t> (quads[q][k]), std::bit_cast<uint32_t> (f[k])) << "model " << id << " at " << inputs[4 * q + k];
+        }
+    }
 }
 
 // The shaper's low-pass chains against the one-pole step by step (flush included), bit for bit:

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/dsp/partitioned_convolution.h"
+
+#include <bit>
 #include <cmath>
+#include <vector>
 
 using namespace colourtest;
 using tevsuite::ColourEngine;
@@ -113,6 +117,54 @@ TEST (CabinetModel, ConvolutionIsExact)
 }
 
 // A 5000-sample response acts as its first 2048 samples, bit for bit.
+// The convolution over runs of frames against frame by frame, bit for bit: the direct head two
+// frames at a time (also across the ring's wrap and with taps that fill the whole ring), runs
+// that cross block edges, at odd lengths, for responses from one tap to 2048.
+TEST (CabinetModel, ConvolutionRunsAreFrameByFrame)
+{
+    uint32_t seed = 7u;
+    const auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 8388608.0f - 1.0f;
+    };
+    const int runs[] = { 1, 2, 37, 128, 5, 127, 64, 3 };
+    for (const int n : { 1, 9, 128, 129, 700, 2048 })
+    {
+        std::vector<float> taps ((size_t) n);
+        for (auto& tap : taps)
+            tap = 0.3f * noise();
+        tevsuite::PartitionedConvolution byFrame, byRun;
+        tevsuite::StereoFir headByFrame, headByRun;
+        byFrame.setTaps (taps.data(), n);
+        byRun.setTaps (taps.data(), n);
+        headByFrame.setTaps (taps.data(), n);
+        headByRun.setTaps (taps.data(), n);
+        for (int r = 0, frame = 0; frame < 5000; ++r)
+        {
+            const int count = runs[r % 8];
+            std::vector<float> left ((size_t) count), right ((size_t) count);
+            for (int j = 0; j < count; ++j)
+            {
+                left[(size_t) j] = noise();
+                right[(size_t) j] = noise();
+            }
+            std::vector<float> runLeft = left, runRight = right, headLeft = left, headRight = right;
+            byRun.processRun (runLeft.data(), runRight.data(), count);
+            headByRun.processRun (headLeft.data(), headRight.data(), count);
+            for (int j = 0; j < count; ++j, ++frame)
+            {
+                float l = left[(size_t) j], r2 = right[(size_t) j], hl = l, hr = r2;
+                byFrame.process (l, r2);
+                headByFrame.process (hl, hr);
+                ASSERT_EQ (std::bit_cast<uint32_t> (runLeft[(size_t) j]), std::bit_cast<uint32_t> (l)) << n << " taps, frame " << frame;
+                ASSERT_EQ (std::bit_cast<uint32_t> (runRight[(size_t) j]), std::bit_cast<uint32_t> (r2)) << n << " taps, frame " << frame;
+                ASSERT_EQ (std::bit_cast<uint32_t> (headLeft[(size_t) j]), std::bit_cast<uint32_t> (hl)) << n << " direct taps, frame " << frame;
+                ASSERT_EQ (std::bit_cast<uint32_t> (headRight[(size_t) j]), std::bit_cast<uint32_t> (hr)) << n << " direct taps, frame " << frame;
+            }
+        }
+    }
+}
+
 TEST (CabinetModel, LongResponseIsCut)
 {
     std::vector<float> longResponse (5000);
