@@ -340,8 +340,9 @@ float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept
     const double y = s.b0 * xd + s.s1;
     const double s1 = s.b1 * xd - s.a1 * y + s.s2;
     const double s2 = s.b2 * xd - s.a2 * y;
-    s.s1 = std::fabs (s1) < kFlushThreshold ? 0.0 : s1;
-    s.s2 = std::fabs (s2) < kFlushThreshold ? 0.0 : s2;
+    const bool settled = std::fabs (s1) < kFlushThreshold && std::fabs (s2) < kFlushThreshold;
+    s.s1 = settled ? 0.0 : s1;
+    s.s2 = settled ? 0.0 : s2;
     return static_cast<float> (y);
 }
 

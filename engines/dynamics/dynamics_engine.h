@@ -7,6 +7,7 @@
 #include "engines/dsp/primitives.h"
 #include "engines/dynamics/biquad.h"
 #include "engines/dynamics/equaliser_layout.h"
+#include "engines/dynamics/section_pair.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,10 @@ public:
     // gain, rate). Returns true when it designed. An unknown shape keeps the coefficients.
     static bool designSection (BiquadSection& section, BiquadShape shape, double frequency, double q,
                                double gainDb, double sampleRate) noexcept;
-    // Transposed direct form II in double; states below 1e-25 become 0; the output is a float.
+    // Transposed direct form II in double; the output is a float. Once both states are below
+    // 1e-25 both become 0: a state set to 0 while the other runs on would be an error fed into
+    // the recursion every frame, which a section with poles near the unit circle builds into a
+    // lasting cycle above the threshold; set to 0 together, a tail decays to exact zeros.
     static float runSection (BiquadSection& section, float x) noexcept;
 
 private:
@@ -155,11 +159,7 @@ private:
         __m128d s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (pair (first.b1, second.b1), x), _mm_mul_pd (pair (first.a1, second.a1), y)),
                                  pair (first.s2, second.s2));
         __m128d s2 = _mm_sub_pd (_mm_mul_pd (pair (first.b2, second.b2), x), _mm_mul_pd (pair (first.a2, second.a2), y));
-        // States below the flush threshold become 0 (a NaN is kept, as in runSection).
-        const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const __m128d threshold = _mm_set1_pd (kFlushThreshold);
-        s1 = _mm_and_pd (s1, _mm_cmpnlt_pd (_mm_and_pd (s1, magnitude), threshold));
-        s2 = _mm_and_pd (s2, _mm_cmpnlt_pd (_mm_and_pd (s2, magnitude), threshold));
+        settleSectionStates (s1, s2);
         _mm_storel_pd (&first.s1, s1);
         _mm_storeh_pd (&second.s1, s1);
         _mm_storel_pd (&first.s2, s2);
