@@ -368,6 +368,12 @@ bool DynamicsEngine::processRun (float* left, float* right, int frames, const fl
     parametersUnchanged = true;
     switch (id)
     {
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16: equaliserRun (left + 1, right + 1, frames - 1); break;
         case 17: bellsRun (left + 1, right + 1, frames - 1); break;
         case 19: ladderRun (left + 1, right + 1, frames - 1); break;
         case 20: vowelRun (left + 1, right + 1, frames - 1); break;

@@ -119,6 +119,8 @@ private:
     void bellsRun (float* left, float* right, int frames) noexcept;
     // Yarrow Mouth over such a run: the same samples, phase and designs as renderFrame.
     void vowelRun (float* left, float* right, int frames) noexcept;
+    // The fixed-chain equalisers (11 to 16) over such a run: the same samples as renderFrame.
+    void equaliserRun (float* left, float* right, int frames) noexcept;
 
     // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
     // Returns false when they are bitwise those of the previous frame since prepare.
