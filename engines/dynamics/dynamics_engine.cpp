@@ -99,34 +99,11 @@ float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noe
     return static_cast<float> (-std::expm1 (-1.0 / (sampleRate * t * 0.001)));
 }
 
-float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) noexcept
+float DynamicsEngine::newCoefficient (double timeMs) noexcept
 {
-    const float timeMs = target > value ? attackMs : releaseMs;
-    return followStep (value, target, coefficientFor (timeMs), flush);
-}
-
-float DynamicsEngine::coefficientFor (double timeMs) noexcept
-{
-    for (const CoefficientSlot& slot : coefficientSlots)
-        if (slot.timeMs == timeMs && slot.sampleRate == rate)
-            return slot.coefficient;
     CoefficientSlot& slot = coefficientSlots[nextCoefficientSlot++ % coefficientSlots.size()];
     slot = { timeMs, rate, followerCoefficient (timeMs, rate) };
     return slot.coefficient;
-}
-
-float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
-{
-    const float o = levelDb - thresholdDb;
-    const float slope = 1.0f - 1.0f / ratio;
-    if (kneeDb <= 0.0f)
-        return slope * std::max (o, 0.0f);
-    const float half = kneeDb * 0.5f;
-    if (o <= -half)
-        return 0.0f;
-    if (o >= half)
-        return slope * o;
-    return slope * (o + half) * (o + half) / (2.0f * kneeDb);
 }
 
 namespace

@@ -85,7 +85,19 @@ public:
     static float levelDb (float linear) noexcept { return 20.0f * std::log10 (std::max (linear, 1e-12f)); }
     // Gain reduction (dB) of the knee curve for a level and threshold (dB), a ratio and a knee
     // width W (dB); W of 0 or less is a hard knee.
-    static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;
+    static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+    {
+        const float o = levelDb - thresholdDb;
+        const float slope = 1.0f - 1.0f / ratio;
+        if (kneeDb <= 0.0f)
+            return slope * std::max (o, 0.0f);
+        const float half = kneeDb * 0.5f;
+        if (o <= -half)
+            return 0.0f;
+        if (o >= half)
+            return slope * o;
+        return slope * (o + half) * (o + half) / (2.0f * kneeDb);
+    }
 
     // Designs a section unless its cache already holds (shape, clamped frequency, clamped Q,
     // gain, rate). Returns true when it designed. An unknown shape keeps the coefficients.
@@ -132,7 +144,13 @@ private:
     void clearSignalState() noexcept;
 
     // Attack time when the target exceeds the value, release otherwise; flushed unless told not.
-    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) noexcept;
+    // Both coefficients are looked up first, so that neither lookup waits on the follower.
+    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) noexcept
+    {
+        const float attack = coefficientFor (attackMs);
+        const float release = coefficientFor (releaseMs);
+        return followStep (value, target, target > value ? attack : release, flush);
+    }
 
     // Designs both sections of a band with the same arguments at the engine's rate, then
     // filters left through the left section and right through the right one.
@@ -246,7 +264,15 @@ private:
     // Compressors, shaper, gate, de-esser, limiter and ladder: followerCoefficient at the
     // engine's rate for the last few steady times asked for (fixed times and parameters), so
     // that they cost no exponential per frame. A time that changes every frame does not come here.
-    float coefficientFor (double timeMs) noexcept;
+    float coefficientFor (double timeMs) noexcept
+    {
+        for (const CoefficientSlot& slot : coefficientSlots)
+            if (slot.timeMs == timeMs && slot.sampleRate == rate)
+                return slot.coefficient;
+        return newCoefficient (timeMs);
+    }
+    // coefficientFor for a time no slot holds: into the next slot in turn.
+    float newCoefficient (double timeMs) noexcept;
     struct CoefficientSlot
     {
         double timeMs = -1.0, sampleRate = 0.0;
