@@ -204,8 +204,13 @@ void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
         }
     };
     load();
-    std::array<float, kPiece> inL, inR, deepest;
+    std::array<float, kPiece> inL, inR, wetL, wetR, deepest;
     std::array<std::array<float, 4>, kPiece> gains;
+    std::array<std::array<BiquadCoefficients, 4>, kPiece> designs;
+    std::array<std::array<double, 4>, kPiece> designGains;
+    BiquadCoefficients current[4];
+    for (std::size_t k = 0; k < 4; ++k)
+        current[k] = { bell[k].b0[0], bell[k].b1[0], bell[k].b2[0], bell[k].a1[0], bell[k].a2[0] };
     for (int start = 0; start < frames;)
     {
         const int count = std::min (kPiece, frames - start);
@@ -229,30 +234,57 @@ void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
             }
             deepest[n] = deepestCut;
         }
-        int done = count;
+        // The designs of the piece, frame by frame: a bell is designed again where its gain
+        // moved, as the design cache does.
         for (int j = 0; j < count; ++j)
         {
             const auto n = static_cast<std::size_t> (j);
-            float l = inL[n], r = inR[n];
             for (std::size_t k = 0; k < 4; ++k)
             {
                 const double gain = static_cast<double> (gains[n][k]);
                 if (! (gain == designedGain[k]))
                 {
-                    bell[k].setCoefficients (biquadFromAmplitude (BiquadShape::Peak, cosW[k], sinW[k], q[k], biquadAmplitude (gain)));
+                    current[k] = biquadFromAmplitude (BiquadShape::Peak, cosW[k], sinW[k], q[k], biquadAmplitude (gain));
                     designedGain[k] = gain;
                 }
-                bell[k].run (l, r);
+                designs[n][k] = current[k];
+                designGains[n][k] = designedGain[k];
             }
+            wetL[n] = inL[n];
+            wetR[n] = inR[n];
+        }
+        // The chain over the piece: bell i runs frame j at step j + i, so that the four
+        // recursions overlap; each bell sees its frames in order with that frame's design.
+        for (int step = 0; step < count + 3; ++step)
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const int j = step - static_cast<int> (k);
+                if (j >= 0 && j < count)
+                {
+                    const auto n = static_cast<std::size_t> (j);
+                    bell[k].setCoefficients (designs[n][k]);
+                    bell[k].run (wetL[n], wetR[n]);
+                }
+            }
+        int done = count;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
             const float xL = inL[n], xR = inR[n];
-            l = xL + (l - xL) * mix;
-            r = xR + (r - xR) * mix;
+            const float l = xL + (wetL[n] - xL) * mix;
+            const float r = xR + (wetR[n] - xR) * mix;
             left[start + j] = l;
             right[start + j] = r;
             if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel && std::isfinite (deepest[n]))) [[unlikely]]
             {
-                // As renderFrame: a runaway restarts the model from silence (the designs stay),
-                // and the frames after it follow from there.
+                // As renderFrame: a runaway restarts the model from silence (the designs of this
+                // frame stay), and the frames after it follow from there.
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    bell[k].setCoefficients (designs[n][k]);
+                    current[k] = designs[n][k];
+                    designedGain[k] = designGains[n][k];
+                }
                 store();
                 clearSignalState();
                 load();
