@@ -113,7 +113,8 @@ DynamicsEngine::WetFrame DynamicsEngine::compressorFrame (const float* p, float 
             followers[0] = followStep (followers[0], power, power > followers[0] ? attack : recovery);
             const float rms = std::sqrt (followers[0]);
             // The slow level lengthens the recovery as the programme gets louder.
-            followers[1] = followStep (followers[1], rms, rms > followers[1] ? coefficientFor (100.0) : controls.slowRecovery);
+            const float slowAttack = coefficientFor (100.0);
+            followers[1] = followStep (followers[1], rms, rms > followers[1] ? slowAttack : controls.slowRecovery);
             const float level = levelDb (rms);
             // Variable mu: the ratio grows from 1.25 at the threshold towards 5 far above it.
             const float mu = std::exp (-std::max (level - p[1], 0.0f) / 18.0f);

@@ -99,34 +99,11 @@ float DynamicsEngine::followerCoefficient (double timeMs, double sampleRate) noe
     return static_cast<float> (-std::expm1 (-1.0 / (sampleRate * t * 0.001)));
 }
 
-float DynamicsEngine::follow (float value, float target, float attackMs, float releaseMs, bool flush) noexcept
+float DynamicsEngine::newCoefficient (double timeMs) noexcept
 {
-    const float timeMs = target > value ? attackMs : releaseMs;
-    return followStep (value, target, coefficientFor (timeMs), flush);
-}
-
-float DynamicsEngine::coefficientFor (double timeMs) noexcept
-{
-    for (const CoefficientSlot& slot : coefficientSlots)
-        if (slot.timeMs == timeMs && slot.sampleRate == rate)
-            return slot.coefficient;
     CoefficientSlot& slot = coefficientSlots[nextCoefficientSlot++ % coefficientSlots.size()];
     slot = { timeMs, rate, followerCoefficient (timeMs, rate) };
     return slot.coefficient;
-}
-
-float DynamicsEngine::kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
-{
-    const float o = levelDb - thresholdDb;
-    const float slope = 1.0f - 1.0f / ratio;
-    if (kneeDb <= 0.0f)
-        return slope * std::max (o, 0.0f);
-    const float half = kneeDb * 0.5f;
-    if (o <= -half)
-        return 0.0f;
-    if (o >= half)
-        return slope * o;
-    return slope * (o + half) * (o + half) / (2.0f * kneeDb);
 }
 
 namespace
@@ -340,8 +317,9 @@ float DynamicsEngine::runSection (BiquadSection& s, float x) noexcept
     const double y = s.b0 * xd + s.s1;
     const double s1 = s.b1 * xd - s.a1 * y + s.s2;
     const double s2 = s.b2 * xd - s.a2 * y;
-    s.s1 = std::fabs (s1) < kFlushThreshold ? 0.0 : s1;
-    s.s2 = std::fabs (s2) < kFlushThreshold ? 0.0 : s2;
+    const bool settled = std::fabs (s1) < kFlushThreshold && std::fabs (s2) < kFlushThreshold;
+    s.s1 = settled ? 0.0 : s1;
+    s.s2 = settled ? 0.0 : s2;
     return static_cast<float> (y);
 }
 
@@ -367,6 +345,12 @@ bool DynamicsEngine::processRun (float* left, float* right, int frames, const fl
     parametersUnchanged = true;
     switch (id)
     {
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16: equaliserRun (left + 1, right + 1, frames - 1); break;
         case 17: bellsRun (left + 1, right + 1, frames - 1); break;
         case 19: ladderRun (left + 1, right + 1, frames - 1); break;
         case 20: vowelRun (left + 1, right + 1, frames - 1); break;

@@ -7,6 +7,7 @@
 #include "engines/dsp/primitives.h"
 #include "engines/dynamics/biquad.h"
 #include "engines/dynamics/equaliser_layout.h"
+#include "engines/dynamics/section_pair.h"
 
 #include <algorithm>
 #include <array>
@@ -84,13 +85,28 @@ public:
     static float levelDb (float linear) noexcept { return 20.0f * std::log10 (std::max (linear, 1e-12f)); }
     // Gain reduction (dB) of the knee curve for a level and threshold (dB), a ratio and a knee
     // width W (dB); W of 0 or less is a hard knee.
-    static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept;
+    static float kneeReduction (float levelDb, float thresholdDb, float ratio, float kneeDb) noexcept
+    {
+        const float o = levelDb - thresholdDb;
+        const float slope = 1.0f - 1.0f / ratio;
+        if (kneeDb <= 0.0f)
+            return slope * std::max (o, 0.0f);
+        const float half = kneeDb * 0.5f;
+        if (o <= -half)
+            return 0.0f;
+        if (o >= half)
+            return slope * o;
+        return slope * (o + half) * (o + half) / (2.0f * kneeDb);
+    }
 
     // Designs a section unless its cache already holds (shape, clamped frequency, clamped Q,
     // gain, rate). Returns true when it designed. An unknown shape keeps the coefficients.
     static bool designSection (BiquadSection& section, BiquadShape shape, double frequency, double q,
                                double gainDb, double sampleRate) noexcept;
-    // Transposed direct form II in double; states below 1e-25 become 0; the output is a float.
+    // Transposed direct form II in double; the output is a float. Once both states are below
+    // 1e-25 both become 0: a state set to 0 while the other runs on would be an error fed into
+    // the recursion every frame, which a section with poles near the unit circle builds into a
+    // lasting cycle above the threshold; set to 0 together, a tail decays to exact zeros.
     static float runSection (BiquadSection& section, float x) noexcept;
 
 private:
@@ -115,6 +131,8 @@ private:
     void bellsRun (float* left, float* right, int frames) noexcept;
     // Yarrow Mouth over such a run: the same samples, phase and designs as renderFrame.
     void vowelRun (float* left, float* right, int frames) noexcept;
+    // The fixed-chain equalisers (11 to 16) over such a run: the same samples as renderFrame.
+    void equaliserRun (float* left, float* right, int frames) noexcept;
 
     // Clamps the caller's values into the sanitised array (a null pointer gives the defaults).
     // Returns false when they are bitwise those of the previous frame since prepare.
@@ -126,7 +144,13 @@ private:
     void clearSignalState() noexcept;
 
     // Attack time when the target exceeds the value, release otherwise; flushed unless told not.
-    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) noexcept;
+    // Both coefficients are looked up first, so that neither lookup waits on the follower.
+    float follow (float value, float target, float attackMs, float releaseMs, bool flush = true) noexcept
+    {
+        const float attack = coefficientFor (attackMs);
+        const float release = coefficientFor (releaseMs);
+        return followStep (value, target, target > value ? attack : release, flush);
+    }
 
     // Designs both sections of a band with the same arguments at the engine's rate, then
     // filters left through the left section and right through the right one.
@@ -155,11 +179,7 @@ private:
         __m128d s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (pair (first.b1, second.b1), x), _mm_mul_pd (pair (first.a1, second.a1), y)),
                                  pair (first.s2, second.s2));
         __m128d s2 = _mm_sub_pd (_mm_mul_pd (pair (first.b2, second.b2), x), _mm_mul_pd (pair (first.a2, second.a2), y));
-        // States below the flush threshold become 0 (a NaN is kept, as in runSection).
-        const __m128d magnitude = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
-        const __m128d threshold = _mm_set1_pd (kFlushThreshold);
-        s1 = _mm_and_pd (s1, _mm_cmpnlt_pd (_mm_and_pd (s1, magnitude), threshold));
-        s2 = _mm_and_pd (s2, _mm_cmpnlt_pd (_mm_and_pd (s2, magnitude), threshold));
+        settleSectionStates (s1, s2);
         _mm_storel_pd (&first.s1, s1);
         _mm_storeh_pd (&second.s1, s1);
         _mm_storel_pd (&first.s2, s2);
@@ -244,7 +264,15 @@ private:
     // Compressors, shaper, gate, de-esser, limiter and ladder: followerCoefficient at the
     // engine's rate for the last few steady times asked for (fixed times and parameters), so
     // that they cost no exponential per frame. A time that changes every frame does not come here.
-    float coefficientFor (double timeMs) noexcept;
+    float coefficientFor (double timeMs) noexcept
+    {
+        for (const CoefficientSlot& slot : coefficientSlots)
+            if (slot.timeMs == timeMs && slot.sampleRate == rate)
+                return slot.coefficient;
+        return newCoefficient (timeMs);
+    }
+    // coefficientFor for a time no slot holds: into the next slot in turn.
+    float newCoefficient (double timeMs) noexcept;
     struct CoefficientSlot
     {
         double timeMs = -1.0, sampleRate = 0.0;

@@ -30,6 +30,25 @@ inline float bellAmount (float level, float quiet, float full, float thresholdDb
         return 1.0f;
     return std::clamp ((DynamicsEngine::levelDb (level) - thresholdDb) / 18.0f, 0.0f, 1.0f);
 }
+// Bands first to first + width (width 1 to 4) of a chain over a piece of frames, in place: band
+// first + i runs frame j at step j + i, so the bands' recursions overlap instead of each frame
+// waiting on the whole chain; each section sees its frames in order, as frame by frame.
+template <int width>
+void runChainGroup (SectionPair* bands, float* left, float* right, int count) noexcept
+{
+    SectionPair local[width];
+    for (int i = 0; i < width; ++i)
+        local[i] = bands[i];
+    for (int step = 0; step < count + width - 1; ++step)
+        for (int i = 0; i < width; ++i)
+        {
+            const int j = step - i;
+            if (j >= 0 && j < count)
+                local[i].run (left[j], right[j]);
+        }
+    for (int i = 0; i < width; ++i)
+        bands[i] = local[i];
+}
 } // namespace
 
 DynamicsEngine::WetFrame DynamicsEngine::equaliserFrame (const float* p, float xL, float xR) noexcept
@@ -185,8 +204,13 @@ void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
         }
     };
     load();
-    std::array<float, kPiece> inL, inR, deepest;
+    std::array<float, kPiece> inL, inR, wetL, wetR, deepest;
     std::array<std::array<float, 4>, kPiece> gains;
+    std::array<std::array<BiquadCoefficients, 4>, kPiece> designs;
+    std::array<std::array<double, 4>, kPiece> designGains;
+    BiquadCoefficients current[4];
+    for (std::size_t k = 0; k < 4; ++k)
+        current[k] = { bell[k].b0[0], bell[k].b1[0], bell[k].b2[0], bell[k].a1[0], bell[k].a2[0] };
     for (int start = 0; start < frames;)
     {
         const int count = std::min (kPiece, frames - start);
@@ -210,30 +234,57 @@ void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
             }
             deepest[n] = deepestCut;
         }
-        int done = count;
+        // The designs of the piece, frame by frame: a bell is designed again where its gain
+        // moved, as the design cache does.
         for (int j = 0; j < count; ++j)
         {
             const auto n = static_cast<std::size_t> (j);
-            float l = inL[n], r = inR[n];
             for (std::size_t k = 0; k < 4; ++k)
             {
                 const double gain = static_cast<double> (gains[n][k]);
                 if (! (gain == designedGain[k]))
                 {
-                    bell[k].setCoefficients (biquadFromAmplitude (BiquadShape::Peak, cosW[k], sinW[k], q[k], biquadAmplitude (gain)));
+                    current[k] = biquadFromAmplitude (BiquadShape::Peak, cosW[k], sinW[k], q[k], biquadAmplitude (gain));
                     designedGain[k] = gain;
                 }
-                bell[k].run (l, r);
+                designs[n][k] = current[k];
+                designGains[n][k] = designedGain[k];
             }
+            wetL[n] = inL[n];
+            wetR[n] = inR[n];
+        }
+        // The chain over the piece: bell i runs frame j at step j + i, so that the four
+        // recursions overlap; each bell sees its frames in order with that frame's design.
+        for (int step = 0; step < count + 3; ++step)
+            for (std::size_t k = 0; k < 4; ++k)
+            {
+                const int j = step - static_cast<int> (k);
+                if (j >= 0 && j < count)
+                {
+                    const auto n = static_cast<std::size_t> (j);
+                    bell[k].setCoefficients (designs[n][k]);
+                    bell[k].run (wetL[n], wetR[n]);
+                }
+            }
+        int done = count;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
             const float xL = inL[n], xR = inR[n];
-            l = xL + (l - xL) * mix;
-            r = xR + (r - xR) * mix;
+            const float l = xL + (wetL[n] - xL) * mix;
+            const float r = xR + (wetR[n] - xR) * mix;
             left[start + j] = l;
             right[start + j] = r;
             if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel && std::isfinite (deepest[n]))) [[unlikely]]
             {
-                // As renderFrame: a runaway restarts the model from silence (the designs stay),
-                // and the frames after it follow from there.
+                // As renderFrame: a runaway restarts the model from silence (the designs of this
+                // frame stay), and the frames after it follow from there.
+                for (std::size_t k = 0; k < 4; ++k)
+                {
+                    bell[k].setCoefficients (designs[n][k]);
+                    current[k] = designs[n][k];
+                    designedGain[k] = designGains[n][k];
+                }
                 store();
                 clearSignalState();
                 load();
@@ -245,6 +296,70 @@ void DynamicsEngine::bellsRun (float* left, float* right, int frames) noexcept
             }
             bandGains = gains[n];
             reductionDb = deepest[n];
+        }
+        start += done;
+    }
+    store();
+}
+void DynamicsEngine::equaliserRun (float* left, float* right, int frames) noexcept
+{
+    // Frame 0 of the run designed the chain for these parameters: within the run the chain
+    // only filters, so a piece goes through it band by band.
+    const int bandCount = id == 13 ? 1 : (id == 14 ? 2 : (id == 15 ? 6 : (id == 16 ? 12 : 4)));
+    const float gain = equaliserOutputGain;
+    const float mix = equaliserMix;
+    constexpr int kPiece = 64;
+    std::array<SectionPair, 12> bands;
+    const auto load = [&] {
+        for (int b = 0; b < bandCount; ++b)
+            bands[static_cast<std::size_t> (b)] = SectionPair::of (sections[static_cast<std::size_t> (2 * b)], sections[static_cast<std::size_t> (2 * b + 1)]);
+    };
+    const auto store = [&] {
+        for (int b = 0; b < bandCount; ++b)
+            bands[static_cast<std::size_t> (b)].storeStates (sections[static_cast<std::size_t> (2 * b)], sections[static_cast<std::size_t> (2 * b + 1)]);
+    };
+    load();
+    reductionDb = 0.0f;
+    std::array<float, kPiece> inL, inR, wetL, wetR;
+    for (int start = 0; start < frames;)
+    {
+        const int count = std::min (kPiece, frames - start);
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
+            inL[n] = wetL[n] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            inR[n] = wetR[n] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        for (int b = 0; b < bandCount; b += 4)
+        {
+            SectionPair* group = bands.data() + b;
+            switch (std::min (4, bandCount - b))
+            {
+                case 1: runChainGroup<1> (group, wetL.data(), wetR.data(), count); break;
+                case 2: runChainGroup<2> (group, wetL.data(), wetR.data(), count); break;
+                case 3: runChainGroup<3> (group, wetL.data(), wetR.data(), count); break;
+                default: runChainGroup<4> (group, wetL.data(), wetR.data(), count); break;
+            }
+        }
+        int done = count;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto n = static_cast<std::size_t> (j);
+            const float l = inL[n] + (wetL[n] * gain - inL[n]) * mix;
+            const float r = inR[n] + (wetR[n] * gain - inR[n]) * mix;
+            left[start + j] = l;
+            right[start + j] = r;
+            if (! (std::fabs (l) <= kRunawayLevel && std::fabs (r) <= kRunawayLevel)) [[unlikely]]
+            {
+                // As renderFrame: a runaway restarts the model from silence; the frames after it
+                // run again from there.
+                clearSignalState();
+                load();
+                left[start + j] = 0.0f;
+                right[start + j] = 0.0f;
+                done = j + 1;
+                break;
+            }
         }
         start += done;
     }

@@ -94,22 +94,23 @@ inline Double2 stageTanh (Double2 x, double scale) noexcept
     return n / q;
 }
 
-// tanh of the ladder's input, any value: the rational function of scaledTanh2 (within 4.2e-9
-// relative of tanh) on the value held within +-10, where that function is within 4.2e-9 of +-1,
-// its numerator taken as x P(x^2) from x, x^5 and x^9 terms so that the product by x runs beside
-// the powers.
-inline Double2 inputTanh (Double2 v) noexcept
+// scale tanh (tanh x) for any x: the ladder's saturating input and its first stage's tanh in
+// one, which is all the first stage takes of that input. A rational function x P(x^2) / Q(x^2)
+// of degrees 15 and 12, fitted for the least maximum relative error on |x| <= 10 (1.03e-8 of
+// the exact composition), on x held within +-10, where the composition is within 1.8e-9 of
+// tanh 1: one division on the chain instead of two.
+inline Double2 inputStagesTanh (Double2 v, double scale) noexcept
 {
     const Double2 x = clampToMagnitude (v, 10.0);
     const Double2 z = x * x;
+    const Double2 xs = x * scale;
     const Double2 z2 = z * z;
-    const Double2 xz2 = x * z2;
-    const Double2 xz4 = xz2 * z2;
-    const Double2 n = (x * (9.999999960563083372e-01 + z * 1.3632404484481879636e-01)
-                       + xz2 * (3.8090550837882233331e-03 + z * 2.6829896371109310049e-05))
-                      + xz4 * (2.7841156811933866192e-08 + z * -1.0263054997207989659e-11);
-    const Double2 q = ((1.0 + z * 4.6965734222478438259e-01) + z2 * (2.7028223810747372334e-02 + z * 3.8347483483425124467e-04))
-                      + (z2 * z2) * 1.2062056769045210772e-06;
+    const Double2 z4 = z2 * z2;
+    const Double2 low = (9.999999899343271e-01 + z * 1.0982876826396686) + z2 * (3.537898005135061e-01 + z * 3.5846789078953355e-02);
+    const Double2 high = (1.1289405995332535e-03 + z * 1.0014240347633634e-05) + z2 * (1.3005567949386217e-08 + z * -5.713277510190466e-12);
+    const Double2 n = xs * low + (xs * z4) * high;
+    const Double2 q = ((1.0 + z * 1.76495374056076) + z2 * (9.304314688173181e-01 + z * 1.7174263533243958e-01))
+                      + z4 * ((9.659710213490704e-03 + z * 1.6674036936162814e-04) + z2 * 6.645008393492898e-07);
     return n / q;
 }
 
@@ -147,11 +148,13 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
     // in / D - (G^3 s0 + G^2 s1 + G s2 + s3) k / ((1 + g) D), with s3 as its two parts.
     const Double2 earlier = c.stageCubed * st.s[0] + c.stageSquared * st.s[1] + G * st.s[2];
     const Double2 settled = in * c.inputScale - (earlier + st.feedbackBase) * c.feedbackGain;
-    Double2 a = inputTanh (settled - st.feedbackDrive * (2.0 * c.feedbackGain));
+    // The input a0 = tanh (that) enters only the first stage's tanh: a is a0 there, in effect.
+    const Double2 input = settled - st.feedbackDrive * (2.0 * c.feedbackGain);
+    Double2 a = input;
     for (std::size_t i = 0; i < 4; ++i)
     {
         // v = (tanh a - tanh s) G; y = s + v; s = y + v.
-        const Double2 driven = stageTanh (a, G);
+        const Double2 driven = i == 0 ? inputStagesTanh (input, G) : stageTanh (a, G);
         const Double2 y = stateTerm[i] + driven;
         const Double2 v = driven - ownDrop[i];
         st.s[i] = flushPair (y + v);

@@ -60,7 +60,9 @@ DynamicsEngine::WetFrame DynamicsEngine::shaperGateDeesserFrame (const float* p,
                 if (depth > 0.0f)
                     target = decibelGain (-std::min (depth, p[1]));
             }
-            gainState = followStep (gainState, target, coefficientFor (target > gainState ? p[4] : p[3]), false);
+            const float opening = coefficientFor (p[4]);
+            const float closing = coefficientFor (p[3]);
+            gainState = followStep (gainState, target, target > gainState ? opening : closing, false);
             return { xL * gainState, xR * gainState, p[7] * 0.01f, -levelDb (gainState) };
         }
         case 8:

@@ -351,3 +351,41 @@ TEST (Equalisers, EngineMatchesTheLibraryFormulasWithinTolerance)
             RecordProperty ("worst_error_" + std::to_string (s.id), (std::ostringstream {} << worst).str());
         }
 }
+
+// After loud noise every equaliser falls to exact rest in silence, also at gains a hair off
+// 0 dB (2^-20 dB, as the host's normalised defaults give them), where sections whose states were
+// set to 0 one at a time kept a cycle near 1e-23 going for good in the slowest bands.
+TEST (Equalisers, SilenceAfterNoiseComesToExactRest)
+{
+    for (int id = 11; id <= 18; ++id)
+    {
+        Params p = defaultsOf (id);
+        tev::ModelDescriptor d {};
+        tev::describeDynamicsModel (id, d);
+        for (int k = 0; k < d.parameterCount; ++k)
+            if (p[static_cast<std::size_t> (k)] == 0.0f)
+                p[static_cast<std::size_t> (k)] = 0x1p-20f;
+        DynamicsEngine e (id);
+        e.prepare (48000.0);
+        uint32_t seed = 3u;
+        for (int n = 0; n < 48000; ++n)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            float l = static_cast<float> (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
+            float r = -0.5f * l;
+            e.processFrame (l, r, p.data());
+        }
+        int frames = 0;
+        while (! e.isIdle (p.data()) && frames < 10 * 48000)
+        {
+            float l = 0.0f, r = 0.0f;
+            e.processFrame (l, r, p.data());
+            ++frames;
+        }
+        EXPECT_TRUE (e.isIdle (p.data())) << id << " after " << frames << " frames of silence";
+        float l = 0.0f, r = 0.0f;
+        e.processFrame (l, r, p.data());
+        EXPECT_EQ (l, 0.0f) << id;
+        EXPECT_EQ (r, 0.0f) << id;
+    }
+}
