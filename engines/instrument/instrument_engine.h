@@ -44,13 +44,15 @@ public:
         // after a parameter change (countdown 0: evaluate now).
         double fades[5] {};
         int32_t fadesCountdown = 0;
-        // The frequency of the last pitch (pitch plus bend) and the corner of the last filter
-        // settings, kept while they repeat (a held note, a sustained level).
+        // The frequency of the last pitch (pitch plus bend) and the corner and scale of the
+        // last filter settings, kept while they repeat (a held note, a sustained level).
         double frequencyKey = -1.0e300;
         double frequency = 0.0;
         float cornerOctaves = -1.0e30f;
         float cornerCutoff = -1.0f;
         float cornerG = 0.0f;
+        float cornerK = -1.0f;
+        float cornerScale = 1.0f;
         // Equal-power gains of the last pan value.
         float panKey = 0.0f;
         float panLeft = 0.70710677f;
@@ -172,6 +174,16 @@ private:
     };
 
     void sanitise (const float* given) noexcept;
+    // A voice's envelope over one frame; false: the release has ended (free the voice).
+    bool stepEnvelope (Voice& v, float sustain) noexcept;
+    // The voice's frequency in Hz for its pitch and the bend, capped at 0.44 fs.
+    double frequencyOf (Voice& v) noexcept;
+    // Adds a rendered voice to a frame's sums: level, velocity, equal-power pan; then its clock.
+    void mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept;
+    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames): the
+    // frames' LFO values first, then voice by voice, the same floats as frame by frame.
+    static constexpr int kVoiceRunFrames = 64;
+    void voicesRun (float* left, float* right, int count, const float* given) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
