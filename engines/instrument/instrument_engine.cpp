@@ -38,10 +38,6 @@ float sanitised (float value, float lowest, float highest, float fallback) noexc
 {
     return std::isfinite (value) ? std::clamp (value, lowest, highest) : fallback;
 }
-
-// Equal-power pan gains.
-float panGainLeft (float p) noexcept { return std::sqrt ((1.0f - p) * 0.5f); }
-float panGainRight (float p) noexcept { return std::sqrt ((1.0f + p) * 0.5f); }
 } // namespace
 
 InstrumentEngine::InstrumentEngine (int productId) : id (productId)
@@ -422,12 +418,30 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
 {
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
-    if (stride == 0 && (id == 55 || id == 58))
+    if (stride == 0 && (id == 55 || id == 58 || id == 59))
     {
+        // Voice by voice where voices sound (59: none releasing, so that none ends inside).
         for (int j = 0; j < frames; j += kVoiceRunFrames)
-            voicesRun (left + j, right + j, std::min (kVoiceRunFrames, frames - j), rows);
+        {
+            const int count = std::min (kVoiceRunFrames, frames - j);
+            bool releasing = false;
+            for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+                releasing = releasing || voices[static_cast<std::size_t> (std::countr_zero (mask))].stage == 4;
+            if (! prepared || descriptor.parameterCount == 0 || activeMask == 0 || (id == 59 && releasing))
+                renderFrames (left + j, right + j, count, rows, 0);
+            else if (id == 59)
+                tineRun (left + j, right + j, count, rows);
+            else
+                voicesRun (left + j, right + j, count, rows);
+        }
         return true;
     }
+    renderFrames (left, right, frames, rows, stride);
+    return true;
+}
+
+void InstrumentEngine::renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept
+{
     bool checked = false;
     for (int j = 0; j < frames; ++j)
     {
@@ -435,86 +449,10 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
             checked = false;
         renderFrame (left[j], right[j], rows + j * stride, checked);
     }
-    return true;
-}
-
-bool InstrumentEngine::stepEnvelope (Voice& v, float sustain) noexcept
-{
-    switch (v.stage)
-    {
-        case 1:
-            v.level += frame.attackStep;
-            if (v.level >= 1.0f)
-            {
-                v.level = 1.0f;
-                v.stage = 2;
-            }
-            break;
-        case 2:
-            v.level += (sustain - v.level) * frame.decayCoefficient;
-            if (std::fabs (v.level - sustain) < 1e-5f)
-            {
-                v.level = sustain;
-                v.stage = 3;
-            }
-            break;
-        case 3: v.level = sustain; break;
-        default:
-            v.level = frame.releaseCoefficient * v.level;
-            if (v.level < 1e-5f)
-                return false;
-            break;
-    }
-    return true;
-}
-
-double InstrumentEngine::frequencyOf (Voice& v) noexcept
-{
-    const double key = v.pitch + pitchBend;
-    if (key != v.frequencyKey)
-    {
-        v.frequencyKey = key;
-        v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), 0.44 * rate);
-    }
-    return v.frequency;
-}
-
-void InstrumentEngine::mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept
-{
-    const float y = out.sample * v.level * v.velocity;
-    if (id == 60)
-    {
-        outL += frame.panLeft * y;
-        outR += frame.panRight * y;
-    }
-    else if (out.pan == 0.0f)
-    {
-        outL += 0.70710677f * y;
-        outR += 0.70710677f * y;
-    }
-    else
-    {
-        if (out.pan != v.panKey)
-        {
-            v.panKey = out.pan;
-            v.panLeft = panGainLeft (out.pan);
-            v.panRight = panGainRight (out.pan);
-        }
-        outL += v.panLeft * y;
-        outR += v.panRight * y;
-    }
-    v.time += 1.0 / rate;
 }
 
 void InstrumentEngine::voicesRun (float* left, float* right, int count, const float* given) noexcept
 {
-    if (! prepared || descriptor.parameterCount == 0 || activeMask == 0)
-    {
-        bool checked = false;
-        for (int j = 0; j < count; ++j)
-            renderFrame (left[j], right[j], given, checked);
-        return;
-    }
     sanitise (given);
     const float* p = params.data();
 
