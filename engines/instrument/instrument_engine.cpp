@@ -38,10 +38,6 @@ float sanitised (float value, float lowest, float highest, float fallback) noexc
 {
     return std::isfinite (value) ? std::clamp (value, lowest, highest) : fallback;
 }
-
-// Equal-power pan gains.
-float panGainLeft (float p) noexcept { return std::sqrt ((1.0f - p) * 0.5f); }
-float panGainRight (float p) noexcept { return std::sqrt ((1.0f + p) * 0.5f); }
 } // namespace
 
 InstrumentEngine::InstrumentEngine (int productId) : id (productId)
@@ -422,6 +418,30 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
 {
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
+    if (stride == 0 && (id == 55 || id == 58 || id == 59))
+    {
+        // Voice by voice where voices sound (59: none releasing, so that none ends inside).
+        for (int j = 0; j < frames; j += kVoiceRunFrames)
+        {
+            const int count = std::min (kVoiceRunFrames, frames - j);
+            bool releasing = false;
+            for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+                releasing = releasing || voices[static_cast<std::size_t> (std::countr_zero (mask))].stage == 4;
+            if (! prepared || descriptor.parameterCount == 0 || activeMask == 0 || (id == 59 && releasing))
+                renderFrames (left + j, right + j, count, rows, 0);
+            else if (id == 59)
+                tineRun (left + j, right + j, count, rows);
+            else
+                voicesRun (left + j, right + j, count, rows);
+        }
+        return true;
+    }
+    renderFrames (left, right, frames, rows, stride);
+    return true;
+}
+
+void InstrumentEngine::renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept
+{
     bool checked = false;
     for (int j = 0; j < frames; ++j)
     {
@@ -429,7 +449,71 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
             checked = false;
         renderFrame (left[j], right[j], rows + j * stride, checked);
     }
-    return true;
+}
+
+void InstrumentEngine::voicesRun (float* left, float* right, int count, const float* given) noexcept
+{
+    sanitise (given);
+    const float* p = params.data();
+
+    // What the voices read of each frame: the LFO moves whether or not a voice still sounds.
+    double vibrato[kVoiceRunFrames];
+    int table0[kVoiceRunFrames];
+    float tableBlend[kVoiceRunFrames];
+    for (int j = 0; j < count; ++j)
+    {
+        advanceLfo (given);
+        if (id == 55)
+        {
+            const float depth = static_cast<float> (sinCycle (lfo)) * p[13];
+            vibrato[j] = twoToThe (static_cast<double> (depth) / 12.0);
+        }
+        else
+        {
+            wavetableFrameValues();
+            table0[j] = frame.table0;
+            tableBlend[j] = frame.tableBlend;
+        }
+    }
+
+    // Voice by voice through the run, each frame's sums in voice order as renderFrame adds
+    // them (a sum that is never -0 stays as it was where a voice has ended).
+    float outL[kVoiceRunFrames] {}, outR[kVoiceRunFrames] {};
+    const float sustain = p[3];
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+    {
+        const int index = std::countr_zero (mask);
+        Voice& v = voices[static_cast<std::size_t> (index)];
+        for (int j = 0; j < count; ++j)
+        {
+            v.pitch = v.note;
+            if (! stepEnvelope (v, sustain))
+            {
+                freeVoice (index);
+                break;
+            }
+            const double f = frequencyOf (v);
+            VoiceOutput out;
+            if (id == 55)
+            {
+                frame.vibrato = vibrato[j];
+                out = subtractiveVoice (v, f);
+            }
+            else
+            {
+                frame.table0 = table0[j];
+                frame.tableBlend = tableBlend[j];
+                out = wavetableVoice (v, f);
+            }
+            mixVoice (v, out, outL[j], outR[j]);
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        left[j] = outL[j] * frame.outputGain;
+        right[j] = outR[j] * frame.outputGain;
+    }
+    frameCount += static_cast<uint64_t> (count);
 }
 
 void InstrumentEngine::renderFrame (float& left, float& right, const float* given, bool& checked) noexcept
@@ -481,35 +565,9 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* give
 
     const bool mono = isMonophonic (id);
     const double timeStep = 1.0 / rate;
-    const double frequencyCap = 0.44 * rate;
     const float sustain = p[3];
     float outL = 0.0f, outR = 0.0f;
-    // Adds a rendered voice to the frame: level, velocity, equal-power pan; then its clock.
-    auto mix = [&] (Voice& v, VoiceOutput out) {
-        const float y = out.sample * v.level * v.velocity;
-        if (id == 60)
-        {
-            outL += frame.panLeft * y;
-            outR += frame.panRight * y;
-        }
-        else if (out.pan == 0.0f)
-        {
-            outL += 0.70710677f * y;
-            outR += 0.70710677f * y;
-        }
-        else
-        {
-            if (out.pan != v.panKey)
-            {
-                v.panKey = out.pan;
-                v.panLeft = panGainLeft (out.pan);
-                v.panRight = panGainRight (out.pan);
-            }
-            outL += v.panLeft * y;
-            outR += v.panRight * y;
-        }
-        v.time += timeStep;
-    };
+    const auto mix = [&] (Voice& v, VoiceOutput out) { mixVoice (v, out, outL, outR); };
     int pending[kVoiceCount];
     double pendingFrequency[kVoiceCount];
     int pendingCount = 0;
@@ -544,42 +602,13 @@ void InstrumentEngine::renderFrame (float& left, float& right, const float* give
             continue;
         }
 
-        switch (v.stage)
+        if (! stepEnvelope (v, sustain))
         {
-            case 1:
-                v.level += frame.attackStep;
-                if (v.level >= 1.0f)
-                {
-                    v.level = 1.0f;
-                    v.stage = 2;
-                }
-                break;
-            case 2:
-                v.level += (sustain - v.level) * frame.decayCoefficient;
-                if (std::fabs (v.level - sustain) < 1e-5f)
-                {
-                    v.level = sustain;
-                    v.stage = 3;
-                }
-                break;
-            case 3: v.level = sustain; break;
-            default:
-                v.level = frame.releaseCoefficient * v.level;
-                if (v.level < 1e-5f)
-                {
-                    freeVoice (index);
-                    continue;
-                }
-                break;
+            freeVoice (index);
+            continue;
         }
 
-        const double key = v.pitch + pitchBend;
-        if (id != 60 && key != v.frequencyKey)
-        {
-            v.frequencyKey = key;
-            v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), frequencyCap);
-        }
-        const double f = v.frequency;
+        const double f = id != 60 ? frequencyOf (v) : 0.0;
         VoiceOutput out { 0.0f, 0.0f };
         switch (id)
         {

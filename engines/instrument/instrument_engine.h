@@ -9,7 +9,9 @@
 #include "engines/dsp/primitives.h"
 
 #include <array>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -44,13 +46,15 @@ public:
         // after a parameter change (countdown 0: evaluate now).
         double fades[5] {};
         int32_t fadesCountdown = 0;
-        // The frequency of the last pitch (pitch plus bend) and the corner of the last filter
-        // settings, kept while they repeat (a held note, a sustained level).
+        // The frequency of the last pitch (pitch plus bend) and the corner and scale of the
+        // last filter settings, kept while they repeat (a held note, a sustained level).
         double frequencyKey = -1.0e300;
         double frequency = 0.0;
         float cornerOctaves = -1.0e30f;
         float cornerCutoff = -1.0f;
         float cornerG = 0.0f;
+        float cornerK = -1.0f;
+        float cornerScale = 1.0f;
         // Equal-power gains of the last pan value.
         float panKey = 0.0f;
         float panLeft = 0.70710677f;
@@ -171,7 +175,22 @@ private:
         float pan;
     };
 
+    // Equal-power pan gains.
+    static float panGainLeft (float p) noexcept { return std::sqrt ((1.0f - p) * 0.5f); }
+    static float panGainRight (float p) noexcept { return std::sqrt ((1.0f + p) * 0.5f); }
     void sanitise (const float* given) noexcept;
+    // A voice's envelope over one frame; false: the release has ended (free the voice).
+    bool stepEnvelope (Voice& v, float sustain) noexcept;
+    // The voice's frequency in Hz for its pitch and the bend, capped at 0.44 fs.
+    double frequencyOf (Voice& v) noexcept;
+    // Adds a rendered voice to a frame's sums: level, velocity, equal-power pan; then its clock.
+    void mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept;
+    // renderFrame over a run, frame j with the values at rows + j * stride.
+    void renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept;
+    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames): the
+    // frames' LFO values first, then voice by voice, the same floats as frame by frame.
+    static constexpr int kVoiceRunFrames = 64;
+    void voicesRun (float* left, float* right, int count, const float* given) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
@@ -196,6 +215,17 @@ private:
     void tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept;
     template <int Lanes>
     void renderLanes (const int* indices, const double* frequencies, VoiceOutput* out) noexcept;
+    // Model 59's pieces: the modes' frequencies and steps for a frequency (kept while it and
+    // "inharmonic" repeat), two voices' state in lanes, and one frame of pairs of voices.
+    struct TinePair;
+    void tineModes (Voice& voice, double f) noexcept;
+    void loadTinePair (TinePair& pair, Voice& a, Voice& b) const noexcept;
+    void storeTinePair (const TinePair& pair, int lanes) noexcept;
+    template <int Pairs>
+    void tineStep (TinePair (&pairs)[Pairs], float (&sample)[2 * Pairs]) noexcept;
+    // Model 59 over a run of one row of values with voices sounding and none releasing, pair
+    // by pair through the run.
+    void tineRun (float* left, float* right, int count, const float* given) noexcept;
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;
     // Evaluates the wheels this frame's voices will read.
@@ -273,4 +303,73 @@ private:
     // Output smoothers of 57 and 62.
     std::array<float, 2> smoothing {};
 };
+
+// The frame's per-voice steps, inline for the renderers of runs in the model files.
+inline bool InstrumentEngine::stepEnvelope (Voice& v, float sustain) noexcept
+{
+    switch (v.stage)
+    {
+        case 1:
+            v.level += frame.attackStep;
+            if (v.level >= 1.0f)
+            {
+                v.level = 1.0f;
+                v.stage = 2;
+            }
+            break;
+        case 2:
+            v.level += (sustain - v.level) * frame.decayCoefficient;
+            if (std::fabs (v.level - sustain) < 1e-5f)
+            {
+                v.level = sustain;
+                v.stage = 3;
+            }
+            break;
+        case 3: v.level = sustain; break;
+        default:
+            v.level = frame.releaseCoefficient * v.level;
+            if (v.level < 1e-5f)
+                return false;
+            break;
+    }
+    return true;
+}
+
+inline double InstrumentEngine::frequencyOf (Voice& v) noexcept
+{
+    const double key = v.pitch + pitchBend;
+    if (key != v.frequencyKey)
+    {
+        v.frequencyKey = key;
+        v.frequency = std::min (440.0 * twoToThe ((key - 69.0) / 12.0), 0.44 * rate);
+    }
+    return v.frequency;
+}
+
+inline void InstrumentEngine::mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept
+{
+    const float y = out.sample * v.level * v.velocity;
+    if (id == 60)
+    {
+        outL += frame.panLeft * y;
+        outR += frame.panRight * y;
+    }
+    else if (out.pan == 0.0f)
+    {
+        outL += 0.70710677f * y;
+        outR += 0.70710677f * y;
+    }
+    else
+    {
+        if (out.pan != v.panKey)
+        {
+            v.panKey = out.pan;
+            v.panLeft = panGainLeft (out.pan);
+            v.panRight = panGainRight (out.pan);
+        }
+        outL += v.panLeft * y;
+        outR += v.panRight * y;
+    }
+    v.time += 1.0 / rate;
+}
 } // namespace tevsuite

@@ -21,93 +21,124 @@ namespace
 constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
 } // namespace
 
-template <int Lanes>
-void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
+// Two voices of the tine piano side by side in a pair of lanes (a single voice fills both and
+// keeps the first): what a frame reads and moves of them, lane by lane the arithmetic of one
+// voice.
+struct InstrumentEngine::TinePair
 {
-    // Voices side by side, mode by mode, so that their sines overlap; lane by lane the
-    // arithmetic is exactly that of one voice.
-    const float* p = params.data();
-    const float tone = p[5], tine = p[6], inharmonic = p[7], drive = p[10];
-    const double decay = p[2];
+    Voice* voice[2];
+    Double2 phase[4], fades[5], modeSine[3], modeCosine[3], modeStep[4], stepSine[3], stepCosine[3];
+    Int32x2 audible[4];
+    Float2 velocity;
+    int32_t fadesCountdown[2], rotationCountdown[2];
+    double time[2];
+    float level[2];
+};
+
+void InstrumentEngine::tineModes (Voice& voice, double f) noexcept
+{
+    const float inharmonic = params[7];
+    if (f == voice.modeKeyFrequency && inharmonic == voice.modeKeyInharmonic)
+        return;
     constexpr double ratios[4] = { 1.0, 2.0, 3.98, 7.03 };
     const double limit = 0.45 * rate;
+    voice.modeKeyFrequency = f;
+    voice.modeKeyInharmonic = inharmonic;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
+        voice.modeFrequency[k] = static_cast<double> (stretch) * (ratios[k] * f);
+        voice.modeStep[k] = std::min (voice.modeFrequency[k], limit) / rate;
+    }
+    for (int k = 1; k < 4; ++k)
+        sinCosCycle (voice.modeStep[k], voice.rotationSine[k - 1], voice.rotationCosine[k - 1]);
+    voice.rotationCountdown = 0;
+}
+
+void InstrumentEngine::loadTinePair (TinePair& pair, Voice& a, Voice& b) const noexcept
+{
+    const double limit = 0.45 * rate;
+    pair.voice[0] = &a;
+    pair.voice[1] = &b;
+    for (int k = 0; k < 4; ++k)
+    {
+        pair.phase[k] = Double2 { a.phase[k], b.phase[k] };
+        pair.modeStep[k] = Double2 { a.modeStep[k], b.modeStep[k] };
+        pair.audible[k] = Int32x2 { a.modeFrequency[k] < limit ? -1 : 0, b.modeFrequency[k] < limit ? -1 : 0 };
+    }
+    for (int k = 0; k < 5; ++k)
+        pair.fades[k] = Double2 { a.fades[k], b.fades[k] };
+    for (int k = 0; k < 3; ++k)
+    {
+        pair.modeSine[k] = Double2 { a.modeSine[k], b.modeSine[k] };
+        pair.modeCosine[k] = Double2 { a.modeCosine[k], b.modeCosine[k] };
+        pair.stepSine[k] = Double2 { a.rotationSine[k], b.rotationSine[k] };
+        pair.stepCosine[k] = Double2 { a.rotationCosine[k], b.rotationCosine[k] };
+    }
+    pair.velocity = Float2 { a.velocity, b.velocity };
+    const Voice* lanes[2] = { &a, &b };
+    for (int m = 0; m < 2; ++m)
+    {
+        pair.fadesCountdown[m] = lanes[m]->fadesCountdown;
+        pair.rotationCountdown[m] = lanes[m]->rotationCountdown;
+        pair.time[m] = lanes[m]->time;
+        pair.level[m] = lanes[m]->level;
+    }
+}
+
+void InstrumentEngine::storeTinePair (const TinePair& pair, int lanes) noexcept
+{
+    for (int m = 0; m < lanes; ++m)
+    {
+        Voice& voice = *pair.voice[m];
+        for (int k = 0; k < 4; ++k)
+            voice.phase[k] = pair.phase[k][m];
+        for (int k = 0; k < 5; ++k)
+            voice.fades[k] = pair.fades[k][m];
+        for (int k = 0; k < 3; ++k)
+        {
+            voice.modeSine[k] = pair.modeSine[k][m];
+            voice.modeCosine[k] = pair.modeCosine[k][m];
+        }
+        voice.fadesCountdown = pair.fadesCountdown[m];
+        voice.rotationCountdown = pair.rotationCountdown[m];
+    }
+}
+
+template <int Pairs>
+void InstrumentEngine::tineStep (TinePair (&pairs)[Pairs], float (&sample)[2 * Pairs]) noexcept
+{
+    // The pairs step by step side by side so that their chains overlap.
+    const float* p = params.data();
+    const float tone = p[5], tine = p[6], drive = p[10];
+    const double decay = p[2];
 
     // Mode k fades as exp(-(1.8 k + 1) t / decay) (higher modes die faster), the bark as
     // exp(-6 t). Stepping them frame by frame stays within 1e-14 of the direct values between
     // the evaluations every 64 frames.
-    for (int l = 0; l < Lanes; ++l)
-    {
-        Voice& voice = *v[l];
-        if (voice.fadesCountdown <= 0)
-        {
-            for (int k = 0; k < 4; ++k)
-                voice.fades[k] = exponential (((1.8 * k + 1.0) * -voice.time) / decay);
-            voice.fades[4] = exponential (-6.0 * voice.time);
-            voice.fadesCountdown = 64;
-        }
-    }
-
-    for (int l = 0; l < Lanes; ++l)
-    {
-        Voice& voice = *v[l];
-        if (f[l] != voice.modeKeyFrequency || inharmonic != voice.modeKeyInharmonic)
-        {
-            voice.modeKeyFrequency = f[l];
-            voice.modeKeyInharmonic = inharmonic;
-            for (int k = 0; k < 4; ++k)
-            {
-                const float stretch = static_cast<float> (k) * inharmonic * static_cast<float> (k) + 1.0f;
-                voice.modeFrequency[k] = static_cast<double> (stretch) * (ratios[k] * f[l]);
-                voice.modeStep[k] = std::min (voice.modeFrequency[k], limit) / rate;
-            }
-            for (int k = 1; k < 4; ++k)
-                sinCosCycle (voice.modeStep[k], voice.rotationSine[k - 1], voice.rotationCosine[k - 1]);
-            voice.rotationCountdown = 0;
-        }
-    }
-
-    // Two voices to a pair of lanes (a single voice fills both and keeps the first), the pairs
-    // step by step side by side so that their chains overlap.
-    constexpr int Pairs = (Lanes + 1) / 2;
-    Voice* a[Pairs];
-    Voice* b[Pairs];
-    for (int q = 0; q < Pairs; ++q)
-    {
-        a[q] = v[2 * q];
-        b[q] = v[Lanes == 1 ? 0 : 2 * q + 1];
-    }
-    Double2 phase[Pairs][4], fades[Pairs][5], modeSine[Pairs][3], modeCosine[Pairs][3];
     Float2 decays[Pairs][5];
     bool anchored[Pairs], heard[Pairs];
     for (int q = 0; q < Pairs; ++q)
     {
-        const Voice& x = *a[q];
-        const Voice& y = *b[q];
-        for (int k = 0; k < 4; ++k)
-            phase[q][k] = Double2 { x.phase[k], y.phase[k] };
+        TinePair& pair = pairs[q];
+        for (int m = 0; m < 2; ++m)
+            if (pair.fadesCountdown[m] <= 0)
+            {
+                for (int k = 0; k < 4; ++k)
+                    pair.fades[k][m] = exponential (((1.8 * k + 1.0) * -pair.time[m]) / decay);
+                pair.fades[4][m] = exponential (-6.0 * pair.time[m]);
+                pair.fadesCountdown[m] = 64;
+            }
         for (int k = 0; k < 5; ++k)
-        {
-            fades[q][k] = Double2 { x.fades[k], y.fades[k] };
-            decays[q][k] = voicelanes::toFloat (fades[q][k]);
-        }
+            decays[q][k] = voicelanes::toFloat (pair.fades[k]);
         // sin and cos of 2 pi phase of modes 1 to 3: evaluated every 64 frames (and after the
         // steps changed), rotated by the step in between.
-        anchored[q] = x.rotationCountdown <= 0 || y.rotationCountdown <= 0;
+        anchored[q] = pair.rotationCountdown[0] <= 0 || pair.rotationCountdown[1] <= 0;
         if (anchored[q])
-        {
             for (int k = 1; k < 4; ++k)
-                sinCosCyclePair (phase[q][k], modeSine[q][k - 1], modeCosine[q][k - 1]);
-        }
-        else
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                modeSine[q][k] = Double2 { x.modeSine[k], y.modeSine[k] };
-                modeCosine[q][k] = Double2 { x.modeCosine[k], y.modeCosine[k] };
-            }
-        }
+                sinCosCyclePair (pair.phase[k], pair.modeSine[k - 1], pair.modeCosine[k - 1]);
         // A voice at level 0 (held at a sustain of 0) is not heard: its state moves on alone.
-        heard[q] = x.level != 0.0f || y.level != 0.0f;
+        heard[q] = pair.level[0] != 0.0f || pair.level[1] != 0.0f;
     }
 
     Float2 sum[Pairs] {};
@@ -119,63 +150,140 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
         {
             if (! heard[q])
                 continue;
-            const Int32x2 audible { a[q]->modeFrequency[k] < limit ? -1 : 0, b[q]->modeFrequency[k] < limit ? -1 : 0 };
+            const TinePair& pair = pairs[q];
             Float2 term;
             if (k == 0)
             {
                 // The bark: the fundamental's phase driven by the second mode (before it
                 // advances), stronger with velocity, fading with a 1/6 s time constant.
-                const Float2 velocity { a[q]->velocity, b[q]->velocity };
-                const Float2 bark = (tine * velocity) * 2.0f * voicelanes::toFloat (modeSine[q][0]) * decays[q][4];
-                term = voicelanes::sine (voicelanes::angleOf (phase[q][0]) + bark) * decays[q][0];
+                const Float2 bark = (tine * pair.velocity) * 2.0f * voicelanes::toFloat (pair.modeSine[0]) * decays[q][4];
+                term = voicelanes::sine (voicelanes::angleOf (pair.phase[0]) + bark) * decays[q][0];
             }
             else
             {
                 // The sine of the single-precision angle: the phase's sine, moved by the angle's
                 // rounding d (|d| below 2.4e-7) to second order.
-                const Double2 angle = kTwoPi * phase[q][k];
+                const Double2 angle = kTwoPi * pair.phase[k];
                 const Double2 d = voicelanes::toDouble (voicelanes::toFloat (angle)) - angle;
-                const Double2 s = modeSine[q][k - 1] + d * modeCosine[q][k - 1] - (0.5 * d * d) * modeSine[q][k - 1];
+                const Double2 s = pair.modeSine[k - 1] + d * pair.modeCosine[k - 1] - (0.5 * d * d) * pair.modeSine[k - 1];
                 term = voicelanes::toFloat (s) * ((tine * tone) / static_cast<float> (k + 1)) * decays[q][k];
             }
-            sum[q] += voicelanes::select (audible, term, Float2 {});
+            sum[q] += voicelanes::select (pair.audible[k], term, Float2 {});
         }
     }
-    Float2 sample[Pairs] {};
     for (int q = 0; q < Pairs; ++q)
-        if (heard[q])
-            sample[q] = frame.tremolo * (voicelanes::softClip ((drive + 1.0f) * sum[q]) / (drive * 0.5f + 1.0f));
+    {
+        const Float2 y = heard[q] ? frame.tremolo * (voicelanes::softClip ((drive + 1.0f) * sum[q]) / (drive * 0.5f + 1.0f)) : Float2 {};
+        sample[2 * q] = y[0];
+        sample[2 * q + 1] = y[1];
+    }
 
     for (int q = 0; q < Pairs; ++q)
     {
+        TinePair& pair = pairs[q];
         for (int k = 0; k < 4; ++k)
-            voicelanes::advance (phase[q][k], Double2 { a[q]->modeStep[k], b[q]->modeStep[k] });
+            voicelanes::advance (pair.phase[k], pair.modeStep[k]);
         for (int k = 0; k < 3; ++k)
         {
-            const Double2 stepSine { a[q]->rotationSine[k], b[q]->rotationSine[k] };
-            const Double2 stepCosine { a[q]->rotationCosine[k], b[q]->rotationCosine[k] };
-            const Double2 sine = modeSine[q][k];
-            modeSine[q][k] = sine * stepCosine + modeCosine[q][k] * stepSine;
-            modeCosine[q][k] = modeCosine[q][k] * stepCosine - sine * stepSine;
+            const Double2 sine = pair.modeSine[k];
+            pair.modeSine[k] = sine * pair.stepCosine[k] + pair.modeCosine[k] * pair.stepSine[k];
+            pair.modeCosine[k] = pair.modeCosine[k] * pair.stepCosine[k] - sine * pair.stepSine[k];
         }
         for (int k = 0; k < 5; ++k)
-            fades[q][k] *= frame.fadeStep[k];
-        for (int m = 0; m < 2 && 2 * q + m < Lanes; ++m)
+            pair.fades[k] *= frame.fadeStep[k];
+        for (int m = 0; m < 2; ++m)
         {
-            Voice& voice = *v[2 * q + m];
-            for (int k = 0; k < 4; ++k)
-                voice.phase[k] = phase[q][k][m];
-            for (int k = 0; k < 5; ++k)
-                voice.fades[k] = fades[q][k][m];
-            for (int k = 0; k < 3; ++k)
-            {
-                voice.modeSine[k] = modeSine[q][k][m];
-                voice.modeCosine[k] = modeCosine[q][k][m];
-            }
-            --voice.fadesCountdown;
-            voice.rotationCountdown = anchored[q] ? 63 : voice.rotationCountdown - 1;
-            out[2 * q + m] = { sample[q][m], (static_cast<float> (voice.note - 60) * 0.25f) / 60.0f };
+            --pair.fadesCountdown[m];
+            pair.rotationCountdown[m] = anchored[q] ? 63 : pair.rotationCountdown[m] - 1;
         }
+    }
+}
+
+template <int Lanes>
+void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[Lanes], VoiceOutput (&out)[Lanes]) noexcept
+{
+    constexpr int Pairs = (Lanes + 1) / 2;
+    for (int l = 0; l < Lanes; ++l)
+        tineModes (*v[l], f[l]);
+    TinePair pairs[Pairs];
+    for (int q = 0; q < Pairs; ++q)
+        loadTinePair (pairs[q], *v[2 * q], *v[Lanes == 1 ? 0 : 2 * q + 1]);
+    float sample[2 * Pairs];
+    tineStep<Pairs> (pairs, sample);
+    for (int q = 0; q < Pairs; ++q)
+    {
+        storeTinePair (pairs[q], std::min (2, Lanes - 2 * q));
+        for (int m = 0; m < 2 && 2 * q + m < Lanes; ++m)
+            out[2 * q + m] = { sample[2 * q + m], (static_cast<float> (v[2 * q + m]->note - 60) * 0.25f) / 60.0f };
+    }
+}
+
+void InstrumentEngine::tineRun (float* left, float* right, int count, const float* given) noexcept
+{
+    // No voice ends inside the run: each pair of voices (as renderFrame pairs them: in order,
+    // the last alone) goes through the run in its lanes, then the frames are mixed in voice
+    // order.
+    sanitise (given);
+    const float* p = params.data();
+    float tremolo[kVoiceRunFrames];
+    for (int j = 0; j < count; ++j)
+    {
+        advanceLfo (given);
+        tremolo[j] = 1.0f - (static_cast<float> (sinCycle (lfo)) * 0.5f + 0.5f) * p[9];
+    }
+    int active[kVoiceCount];
+    int voiceCount = 0;
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+    {
+        const int index = std::countr_zero (mask);
+        Voice& v = voices[static_cast<std::size_t> (index)];
+        v.pitch = v.note;
+        tineModes (v, frequencyOf (v));
+        active[voiceCount++] = index;
+    }
+    float level[kVoiceCount][kVoiceRunFrames];
+    float sample[kVoiceCount][kVoiceRunFrames];
+    const double timeStep = 1.0 / rate;
+    for (int first = 0; first < voiceCount; first += 2)
+    {
+        const int lanes = std::min (2, voiceCount - first);
+        Voice& a = voices[static_cast<std::size_t> (active[first])];
+        Voice& b = voices[static_cast<std::size_t> (active[first + lanes - 1])];
+        TinePair pair[1];
+        loadTinePair (pair[0], a, b);
+        for (int j = 0; j < count; ++j)
+        {
+            for (int m = 0; m < lanes; ++m)
+            {
+                Voice& v = *pair[0].voice[m];
+                stepEnvelope (v, p[3]); // held: the voice goes on
+                level[first + m][j] = v.level;
+                pair[0].level[m] = v.level;
+            }
+            if (lanes == 1)
+                pair[0].level[1] = pair[0].level[0];
+            frame.tremolo = tremolo[j];
+            float out[2];
+            tineStep<1> (pair, out);
+            for (int m = 0; m < lanes; ++m)
+                sample[first + m][j] = out[m];
+            pair[0].time[0] += timeStep;
+            pair[0].time[1] += timeStep;
+        }
+        storeTinePair (pair[0], lanes);
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        float outL = 0.0f, outR = 0.0f;
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            Voice& v = voices[static_cast<std::size_t> (active[l])];
+            v.level = level[l][j];
+            mixVoice (v, { sample[l][j], (static_cast<float> (v.note - 60) * 0.25f) / 60.0f }, outL, outR);
+        }
+        ++frameCount;
+        left[j] = outL * frame.outputGain;
+        right[j] = outR * frame.outputGain;
     }
 }
 

@@ -27,13 +27,16 @@ InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, doub
     // The envelope opens the filter by "filterenv" octaves at full level; the corner follows
     // the key by "tracking".
     const float octaves = static_cast<float> (v.note - 60) * p[11] / 12.0f + v.level * p[10];
-    if (octaves != v.cornerOctaves || p[8] != v.cornerCutoff)
+    const float k = lowPassK (p[9]);
+    if (octaves != v.cornerOctaves || p[8] != v.cornerCutoff || k != v.cornerK)
     {
         v.cornerOctaves = octaves;
         v.cornerCutoff = p[8];
+        v.cornerK = k;
         v.cornerG = lowPassG (static_cast<double> (p[8]) * twoToThe (octaves), rate);
+        v.cornerScale = lowPassScale (v.cornerG, k);
     }
-    const float s = lowPass (x, v.cornerG, lowPassK (p[9]), v.filterState1, v.filterState2);
+    const float s = lowPassScaled (x, v.cornerG, v.cornerScale, v.filterState1, v.filterState2);
 
     // Seven pan positions by note number.
     const float pan = (static_cast<float> (v.note % 7) / 3.0f - 1.0f) * p[14] * 0.7f;

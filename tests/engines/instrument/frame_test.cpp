@@ -388,14 +388,16 @@ TEST (InstrumentFrame, BadInputGivesBoundedOutputAndNoStuckVoice)
 
 // A run of frames writes what as many processFrame calls write, bit for bit: one row of values
 // for the run, a row per frame while a value moves, and no values (the defaults), with notes
-// starting and ending between runs.
+// starting between runs and voices ending inside them, down to silence.
 TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
 {
     for (int id = 55; id <= 62; ++id)
     {
         auto byFrame = makeEngine (id);
         auto byRun = makeEngine (id);
-        const auto p = defaultsOf (id);
+        auto p = defaultsOf (id);
+        if (id != 61)
+            p[4] = 0.005f; // the shortest release: voices end inside runs
         const int moved = id == 61 ? 6 : 3; // drum tone, else sustain: moves in the rows below
         constexpr int kRun = 96;
         std::vector<float> rows (static_cast<std::size_t> (kRun) * tev::kMaxParameters);
@@ -412,11 +414,13 @@ TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
                 byFrame->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
                 byRun->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
             }
-            if (run == 12)
-            {
-                byFrame->noteOff (60);
-                byRun->noteOff (60);
-            }
+            if (run == 12 || run == 16)
+                for (const int note : notes)
+                    if (run == 16 || note == 60)
+                    {
+                        byFrame->noteOff (note);
+                        byRun->noteOff (note);
+                    }
             // Run 5 passes no values; runs 8 to 11 a row per frame.
             const bool moving = run >= 8 && run < 12;
             const float* given = run == 5 ? nullptr : moving ? rows.data() : p.data();
