@@ -161,6 +161,24 @@ private:
     // zero and its phases can be stepped over silence at these sanitised values.
     bool restsAt (const float* p) const noexcept;
 
+    // Cycles of a phase stepped at rest by a large step (the bucket clock), each from one wrap
+    // to the next: where one started, how far (down, up) its start may move with every sum
+    // of the cycle rounding alike, the frames it takes and how far it moves its start. Kept for
+    // one step value, filled as cycles are met.
+    struct PhaseCycle
+    {
+        double start, down, up, moved;
+        int64_t frames;
+    };
+    struct PhaseCycles
+    {
+        double step = 0.0;
+        int count = 0;
+        int next = 0;
+        std::array<PhaseCycle, 8> known {};
+    };
+    double phaseAfterLargeSteps (double phase, double step, int64_t frames, PhaseCycles& cycles) noexcept;
+
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;
     float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
@@ -260,6 +278,7 @@ private:
     double phaseB = 0.0;
     double rotorSpeed = 0.0;
     double clockPhase = 0.0;
+    PhaseCycles clockCycles {};
     std::array<double, 2> voicePhase {};
     NoiseGenerator noise;
     // Hilbert histories, left and right interleaved and every frame stored twice (at the index
