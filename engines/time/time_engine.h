@@ -218,6 +218,7 @@ private:
     // Echoes (echoes.cpp), each after the echo front end.
     void echoFrontEnd() noexcept;
     void tapeEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void tapeEchoRun (float* left, float* right, int count) noexcept;
     void bucketEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void crossedEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void fourTapFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
