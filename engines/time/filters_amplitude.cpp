@@ -166,12 +166,12 @@ inline void TimeEngine::tremoloFrame (const float* p, bool, float dryL, float dr
     // Offsets in cycles: pi is half a cycle, "phase" degrees are phase / 360 of one.
     const double offset = p[4] >= 0.5f ? 0.5 : p[3] / 360.0;
     const double norm = shape * 0.5333333333333333 + 1.0;
-    auto gain = [&] (double cycles) {
-        const double w = ((shape * sinCycle (3.0 * cycles)) / 3.0 + sinCycle (cycles) + (shape * sinCycle (5.0 * cycles)) / 5.0) / norm;
-        return 1.0f - static_cast<float> ((w + 1.0) * 0.5) * depth;
-    };
-    wetL = gain (phaseA + offset * 0.0) * dryL;
-    wetR = gain (phaseA + offset) * dryR;
+    // The two channels side by side, lane c with channel c's arithmetic.
+    const Double2 cycles { phaseA + offset * 0.0, phaseA + offset };
+    const Double2 w = ((shape * sinCyclePair (3.0 * cycles)) / 3.0 + sinCyclePair (cycles) + (shape * sinCyclePair (5.0 * cycles)) / 5.0) / norm;
+    const Double2 half = (w + 1.0) * 0.5;
+    wetL = (1.0f - static_cast<float> (half[0]) * depth) * dryL;
+    wetR = (1.0f - static_cast<float> (half[1]) * depth) * dryR;
 }
 
 // Model 46: the low part of the side signal (below "frequency") is removed by "bassmono", the

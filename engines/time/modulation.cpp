@@ -3,6 +3,7 @@
 
 #include "engines/time/time_engine.h"
 #include "engines/time/time_runs.h"
+#include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
 {
@@ -33,14 +34,25 @@ inline void TimeEngine::ensembleFrame (const float* p, bool changed, float dryL,
     double sine, cosine;
     sinCosCycle (phaseA, sine, cosine);
 
+    // The voices' reads two at a time (an even voice on the left line, the next on the right).
+    float reads[6];
+    for (std::size_t k = 0; k < 6 && static_cast<int> (k) < n; k += 2)
+    {
+        const Double2 lfo = sine * Double2 { derived.offsetCosine[k], derived.offsetCosine[k + 1] }
+                            + cosine * Double2 { derived.offsetSine[k], derived.offsetSine[k + 1] };
+        const Double2 d = (static_cast<double> (depth) * lfo + static_cast<double> (delay)) * 0.001 * fs;
+        if (static_cast<int> (k) + 1 < n)
+            readPair (lines[0], lines[1], d, reads[k], reads[k + 1]);
+        else
+            reads[k] = lines[0].read (d[0]);
+    }
     float a = 0.0f;
     float b = 0.0f;
     const float voices = static_cast<float> (n);
     for (int k = 0; k < n; ++k)
     {
         const float pan = derived.voicePan[static_cast<std::size_t> (k)];
-        const double lfo = sine * derived.offsetCosine[static_cast<std::size_t> (k)] + cosine * derived.offsetSine[static_cast<std::size_t> (k)];
-        const float v = lines[static_cast<std::size_t> (k % 2)].read ((depth * lfo + delay) * 0.001 * fs);
+        const float v = reads[k];
         a += ((1.0f - pan) * v) / voices;
         b += ((1.0f + pan) * v) / voices;
     }
@@ -63,21 +75,21 @@ inline void TimeEngine::flangerFrame (const float* p, bool, float& dryL, float& 
     advancePhase (phaseA, p[4], fs);
     const double l0 = static_cast<double> (latency);
 
+    // The two channels side by side, lane c with channel c's arithmetic.
     const float dry[2] = { dryL, dryR };
     float delayed[2];
+    readPair (lines[0], lines[1], splatPair (l0), delayed[0], delayed[1]);
+    Double2 ms = sinCyclePair (Double2 { phaseA + 0.0, phaseA + 0.03 }) * static_cast<double> (depth) + static_cast<double> (offset);
+    if (! throughZero)
+        ms += 11.0;
+    float w[2];
+    readPair (lines[4], lines[5], ms * 0.001 * fs + l0, w[0], w[1]);
     float wet[2];
     for (int c = 0; c < 2; ++c)
     {
-        DelayLine& dryLine = lines[static_cast<std::size_t> (c)];
-        DelayLine& flange = lines[static_cast<std::size_t> (4 + c)];
-        delayed[c] = dryLine.read (l0);
-        double ms = sinCycle (phaseA + (c == 0 ? 0.0 : 0.03)) * depth + offset;
-        if (! throughZero)
-            ms += 11.0;
-        const float w = flange.read (ms * 0.001 * fs + l0);
-        dryLine.write (dry[c]);
-        flange.write (w * fb + dry[c]);
-        wet[c] = w * polarity;
+        lines[static_cast<std::size_t> (c)].write (dry[c]);
+        lines[static_cast<std::size_t> (4 + c)].write (w[c] * fb + dry[c]);
+        wet[c] = w[c] * polarity;
     }
 
     dryL = delayed[0];
@@ -113,16 +125,23 @@ inline void TimeEngine::rotorFrame (const float* p, bool changed, float dryL, fl
 
     const float hornGain = hb + hb;
     const float drumGain = (1.0f - hb) + (1.0f - hb);
-    // Side B hears both rotors half a turn later: sin (theta + pi) = -sin (theta).
-    const double hornSine = sinCycle (phaseA);
-    const double drumSine = sinCycle (phaseB);
+    // Side B hears both rotors half a turn later: sin (theta + pi) = -sin (theta). The two
+    // sides side by side, lane s with side s's arithmetic; the horn and the drum two lines read
+    // at once.
+    const Double2 sines = sinCyclePair (Double2 { phaseA, phaseB });
+    const Double2 h { sines[0], -sines[0] };
+    const Double2 d { sines[1], -sines[1] };
+    const Double2 hornSwing = 0.5 * m * h + 1.0;
+    const Double2 drumSwing = 0.25 * m * d + 1.0;
+    const Double2 hornDelay = (1.2 * m * h + 3.0) * 0.001 * fs;
+    const Double2 drumDelay = (0.4 * m * d + 4.0) * 0.001 * fs;
     float side[2];
     for (int s = 0; s < 2; ++s)
     {
-        const double h = s == 0 ? hornSine : -hornSine;
-        const double d = s == 0 ? drumSine : -drumSine;
-        const float horn = static_cast<float> (0.5 * m * h + 1.0) * (lines[0].read ((1.2 * m * h + 3.0) * 0.001 * fs) * hornGain);
-        const float drum = static_cast<float> (0.25 * m * d + 1.0) * (lines[1].read ((0.4 * m * d + 4.0) * 0.001 * fs) * drumGain);
+        float hornRead, drumRead;
+        readPair (lines[0], lines[1], Double2 { hornDelay[s], drumDelay[s] }, hornRead, drumRead);
+        const float horn = static_cast<float> (hornSwing[s]) * (hornRead * hornGain);
+        const float drum = static_cast<float> (drumSwing[s]) * (drumRead * drumGain);
         side[s] = drum + horn;
     }
     lines[0].write (high);
@@ -148,22 +167,25 @@ inline void TimeEngine::doublerFrame (const float* p, bool changed, float dryL, 
 
     const double base = p[1] * 0.001 * fs;
     const double window = p[3] * 0.001 * fs;
-    const float dry[2] = { dryL, dryR };
+    // The two voices side by side, lane c with voice c's arithmetic.
+    Double2 v { voicePhase[0], voicePhase[1] };
+    v += (1.0 - Double2 { derived.ratio[0], derived.ratio[1] }) / window;
+    Int64x2 whole;
+    v -= floorPair (v, whole);
+    const Double2 q = v + 0.5 - floorPair (v + 0.5, whole);
+    Double2 sine, cosine;
+    sinCosCyclePair (v, sine, cosine);
+    voicePhase = { v[0], v[1] };
+    float tap1[2], tap2[2];
+    readPair (lines[2], lines[3], v * window + base, tap1[0], tap1[1]);
+    readPair (lines[2], lines[3], q * window + base, tap2[0], tap2[1]);
+    lines[2].write (dryL);
+    lines[3].write (dryR);
     float y[2];
     for (int c = 0; c < 2; ++c)
     {
-        DelayLine& line = lines[static_cast<std::size_t> (2 + c)];
-        double& v = voicePhase[static_cast<std::size_t> (c)];
-        v += (1.0 - derived.ratio[static_cast<std::size_t> (c)]) / window;
-        v -= floorOf (v);
-        const double q = v + 0.5 - floorOf (v + 0.5);
-        double sine, cosine;
-        sinCosCycle (v, sine, cosine);
-        const float w = static_cast<float> (0.5 - 0.5 * cosine);
-        const float tap1 = line.read (v * window + base);
-        const float tap2 = line.read (q * window + base);
-        line.write (dry[c]);
-        y[c] = tap2 * (1.0f - w) + tap1 * w;
+        const float w = static_cast<float> (0.5 - 0.5 * cosine[c]);
+        y[c] = tap2[c] * (1.0f - w) + tap1[c] * w;
     }
 
     widthStage (y[0], y[1], p[2]);
