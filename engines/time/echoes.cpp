@@ -11,7 +11,7 @@ namespace tevsuite
 // Phase A at 0.37 Hz for every echo (only the tape echo reads it).
 inline void TimeEngine::echoFrontEnd() noexcept
 {
-    advancePhase (phaseA, 0.37, rate);
+    stepPhase (phaseA, 0.37, rate);
 }
 
 // Model 36: the two channels wobble with the 0.37 Hz LFO a tenth of a cycle apart (wow depth

@@ -129,7 +129,7 @@ void TimeEngine::phaserRun (float* left, float* right, int count) noexcept
         double phase[kStretch];
         for (int j = 0; j < m; ++j)
         {
-            advancePhase (phaseA, p[1], fs);
+            stepPhase (phaseA, p[1], fs);
             phase[j] = phaseA;
         }
         const auto coefficients = [&] (int j) { phaserCoefficients (phase[j], depth, centre, spread, fs, a[j]); };
@@ -161,7 +161,7 @@ inline void TimeEngine::tremoloFrame (const float* p, bool, float dryL, float dr
 {
     const double shape = p[1];
     const float depth = p[2];
-    advancePhase (phaseA, p[0], rate);
+    stepPhase (phaseA, p[0], rate);
 
     // Offsets in cycles: pi is half a cycle, "phase" degrees are phase / 360 of one.
     const double offset = p[4] >= 0.5f ? 0.5 : p[3] / 360.0;
@@ -281,10 +281,8 @@ void TimeEngine::sidebandRun (float* left, float* right, int count) noexcept
         for (int f = 0; f < m; ++f)
         {
             const float re[2] = { chunk[2 * (f - kCentre)], chunk[2 * (f - kCentre) + 1] };
-            v0 += step0;
-            v0 -= floorOf (v0);
-            v1 += step1;
-            v1 -= floorOf (v1);
+            v0 = wrappedOnce (v0 + step0);
+            v1 = wrappedOnce (v1 + step1);
             Double2 sine, cosine;
             sinCosCyclePair (Double2 { v0, v1 }, sine, cosine);
             float out[2];

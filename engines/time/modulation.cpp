@@ -14,7 +14,7 @@ inline void TimeEngine::ensembleFrame (const float* p, bool changed, float dryL,
 {
     const float depth = p[1], width = p[3], delay = p[4];
     const double fs = rate;
-    advancePhase (phaseA, p[0], fs);
+    stepPhase (phaseA, p[0], fs);
 
     const int n = static_cast<int> (std::round (p[2]));
     if (changed) [[unlikely]]
@@ -72,7 +72,7 @@ inline void TimeEngine::flangerFrame (const float* p, bool, float& dryL, float& 
     const float offset = p[0], depth = p[1], fb = p[2], polarity = p[5];
     const bool throughZero = ! (p[3] < 0.5f);
     const double fs = rate;
-    advancePhase (phaseA, p[4], fs);
+    stepPhase (phaseA, p[4], fs);
     const double l0 = static_cast<double> (latency);
 
     // The two channels side by side, lane c with channel c's arithmetic.
@@ -116,8 +116,8 @@ inline void TimeEngine::rotorFrame (const float* p, bool changed, float dryL, fl
 
     const double target = p[0] >= 0.5f ? 6.3 : 0.75;
     rotorSpeed += (target - rotorSpeed) * derived.glide;
-    advancePhase (phaseA, rotorSpeed, fs);
-    advancePhase (phaseB, rotorSpeed * 0.78, fs);
+    stepPhase (phaseA, rotorSpeed, fs);
+    stepPhase (phaseB, rotorSpeed * 0.78, fs);
 
     const float x = softClip ((dryL + dryR) * 0.5f, drive);
     const float low = onePole (filters[0], x, derived.coefficient);
