@@ -103,9 +103,10 @@ inline void TimeEngine::flangerFrame (const float* p, bool, float& dryL, float& 
 // around 4 ms with +-0.4 ms and +-25 %, turning at 0.78 times the horn speed. The two outputs
 // hear the rotors half a turn apart. The speed glides towards 6.3 or 0.75 Hz with the
 // acceleration as time constant.
-inline void TimeEngine::rotorFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept
+// This is a frame after the driven clipper gave x (rotorRun clips ahead).
+inline void TimeEngine::rotorAfterClip (const float* p, bool changed, float x, float& wetL, float& wetR) noexcept
 {
-    const float hb = p[2], drive = p[5];
+    const float hb = p[2];
     const double m = p[3];
     const double fs = rate;
     if (changed) [[unlikely]]
@@ -119,7 +120,6 @@ inline void TimeEngine::rotorFrame (const float* p, bool changed, float dryL, fl
     stepPhase (phaseA, rotorSpeed, fs);
     stepPhase (phaseB, rotorSpeed * 0.78, fs);
 
-    const float x = softClip ((dryL + dryR) * 0.5f, drive);
     const float low = onePole (filters[0], x, derived.coefficient);
     const float high = x - low;
 
@@ -194,6 +194,45 @@ inline void TimeEngine::doublerFrame (const float* p, bool changed, float dryL, 
     wetR = y[1];
 }
 
+// Model 44 over frames at one set of values: the clipper, which only the input feeds, two
+// frames at a time first, then the rest of each frame.
+void TimeEngine::rotorRun (float* left, float* right, int count) noexcept
+{
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const float drive = p[5];
+    bool changed = parametersChanged();
+    for (int start = 0; start < count; start += kStretch)
+    {
+        const int m = std::min (kStretch, count - start);
+        float dryL[kStretch + 1], dryR[kStretch + 1], x[kStretch + 1];
+        for (int j = 0; j < m; ++j)
+        {
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        dryL[m] = dryR[m] = 0.0f;
+        // softClip ((dryL + dryR) / 2, drive) of each frame.
+        for (int j = 0; j < m; j += 2)
+        {
+            const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> (((dryL[j] + dryR[j]) * 0.5f) * drive),
+                                                                     static_cast<double> (((dryL[j + 1] + dryR[j + 1]) * 0.5f) * drive) });
+            x[j] = static_cast<float> (clipped[0]) / drive;
+            x[j + 1] = static_cast<float> (clipped[1]) / drive;
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            float wetL, wetR;
+            rotorAfterClip (p, changed, x[j], wetL, wetR);
+            changed = false;
+            left[start + j] = dryL[j] + (wetL - dryL[j]) * mix;
+            right[start + j] = dryR[j] + (wetR - dryR[j]) * mix;
+        }
+    }
+}
+
 // Runs at one set of values.
 void TimeEngine::modulationRun (float* left, float* right, int count) noexcept
 {
@@ -201,7 +240,7 @@ void TimeEngine::modulationRun (float* left, float* right, int count) noexcept
     {
         case 41: framesHeld<&TimeEngine::ensembleFrame> (left, right, count); break;
         case 42: framesHeld<&TimeEngine::flangerFrame> (left, right, count); break;
-        case 44: framesHeld<&TimeEngine::rotorFrame> (left, right, count); break;
+        case 44: rotorRun (left, right, count); break;
         case 47: framesHeld<&TimeEngine::doublerFrame> (left, right, count); break;
         default: break;
     }

@@ -223,10 +223,12 @@ private:
     void crossedEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void fourTapFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
-    // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy.
+    // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy;
+    // the rotor works a run at one set of values itself.
     void ensembleFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void flangerFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
-    void rotorFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void rotorAfterClip (const float* p, bool changed, float x, float& wetL, float& wetR) noexcept;
+    void rotorRun (float* left, float* right, int count) noexcept;
     void doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
