@@ -114,7 +114,9 @@ inline void readPairFrom (const DelayLine& a, const DelayLine& b, Double2 writeA
         outB = b.readAt (b.locateFrom (static_cast<int32_t> (writeAt[1]), d[1]));
         return;
     }
-    const Int64x2 index = __builtin_convertvector (pos, Int64x2);
+    // Positions lie in [0, size), within 32 bits: truncated by one conversion each way.
+    using Int32x2 = int32_t __attribute__ ((vector_size (8)));
+    const Int32x2 index = __builtin_convertvector (pos, Int32x2);
     const Double2 weight = pos - __builtin_convertvector (index, Double2);
     outA = a.readAt ({ static_cast<int32_t> (index[0]), static_cast<float> (weight[0]) });
     outB = b.readAt ({ static_cast<int32_t> (index[1]), static_cast<float> (weight[1]) });

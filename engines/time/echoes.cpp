@@ -4,13 +4,14 @@
 
 #include "engines/time/time_engine.h"
 #include "engines/time/time_runs.h"
+#include "engines/dsp/frame_runs.h"
 
 namespace tevsuite
 {
 // Phase A at 0.37 Hz for every echo (only the tape echo reads it).
 inline void TimeEngine::echoFrontEnd() noexcept
 {
-    advancePhase (phaseA, 0.37, rate);
+    stepPhase (phaseA, 0.37, rate);
 }
 
 // Model 36: the two channels wobble with the 0.37 Hz LFO a tenth of a cycle apart (wow depth
@@ -24,15 +25,19 @@ inline void TimeEngine::tapeEchoFrame (const float* p, bool changed, float dryL,
         derived.coefficient = onePoleCoefficient (p[3], fs);
     const float c = derived.coefficient;
 
+    // The two channels side by side, lane c with channel c's arithmetic.
     const float depth = (age * wow) + (age * wow);
-    const float tapL = lines[0].read ((sinCycle (phaseA + 0.0) * depth + time) * 0.001 * fs);
-    const float tapR = lines[1].read ((sinCycle (phaseA + 0.11) * depth + time) * 0.001 * fs);
+    const Double2 wobble = sinCyclePair (Double2 { phaseA + 0.0, phaseA + 0.11 });
+    float tapL, tapR;
+    readPair (lines[0], lines[1], (wobble * static_cast<double> (depth) + static_cast<double> (time)) * 0.001 * fs, tapL, tapR);
     const float drive = age * 3.0f + 1.0f;
 
+    // softClip (x, drive) of each channel.
     const float f0 = onePole (filters[0], tapL, c);
-    lines[0].write (softClip (f0 * fb + dryL, drive));
     const float f1 = onePole (filters[1], tapR, c);
-    lines[1].write (softClip (f1 * fb + dryR, drive));
+    const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> ((f0 * fb + dryL) * drive), static_cast<double> ((f1 * fb + dryR) * drive) });
+    lines[0].write (static_cast<float> (clipped[0]) / drive);
+    lines[1].write (static_cast<float> (clipped[1]) / drive);
 
     wetL = tapL;
     wetR = tapR;
@@ -59,8 +64,8 @@ inline void TimeEngine::bucketEchoFrame (const float* p, bool changed, float dry
     const float c = derived.coefficient;
 
     const double delay = time * 0.001 * fs;
-    const float tapL = lines[0].read (delay);
-    const float tapR = lines[1].read (delay);
+    float tapL, tapR;
+    readPair (lines[0], lines[1], splatPair (delay), tapL, tapR);
 
     clockPhase += derived.clockRate / fs;
     if (clockPhase >= 1.0)
@@ -71,10 +76,12 @@ inline void TimeEngine::bucketEchoFrame (const float* p, bool changed, float dry
 
     const float f0 = onePole (filters[0], hold[0] * colour + (1.0f - colour) * tapL, c);
     const float n1 = noise.next();
-    lines[0].write (softClip (n1 * amount + (f0 * fb + dryL)));
     const float f1 = onePole (filters[1], (1.0f - colour) * tapR + colour * hold[1], c);
     const float n2 = noise.next();
-    lines[1].write (softClip (n2 * amount + (f1 * fb + dryR)));
+    // softClip of each channel, side by side.
+    const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> (n1 * amount + (f0 * fb + dryL)), static_cast<double> (n2 * amount + (f1 * fb + dryR)) });
+    lines[0].write (static_cast<float> (clipped[0]));
+    lines[1].write (static_cast<float> (clipped[1]));
 
     wetL = f0;
     wetR = f1;
@@ -141,12 +148,93 @@ inline void TimeEngine::fourTapFrame (const float* p, bool changed, float dryL, 
     wetR = accR;
 }
 
+// Model 36 over a run at one set of values, stage by stage in the frame's order, in stretches
+// shorter than the shortest wobbling delay (so that no read sees what the stretch itself
+// wrote): the LFO phases, the taps two channels at a time, the one-poles frame by frame, the
+// clippers of every frame (independent, so they overlap) and the writes. Delays too short for
+// stretches of 4 go frame by frame.
+void TimeEngine::tapeEchoRun (float* left, float* right, int count) noexcept
+{
+    constexpr int kStretch = 128;
+    const std::array<float, tev::kMaxParameters> values = params;
+    const float* p = values.data();
+    const float time = p[0], fb = p[1], age = p[2], wow = p[4];
+    const double fs = rate;
+    if (parametersChanged()) [[unlikely]]
+        derived.coefficient = onePoleCoefficient (p[3], fs);
+    const float depth = (age * wow) + (age * wow);
+    const double shortest = (static_cast<double> (time) - static_cast<double> (depth)) * 0.001 * fs;
+    const int limit = static_cast<int> (std::min (static_cast<double> (kStretch), shortest - 3.0));
+    if (limit < 4 || count < 4)
+    {
+        framesHeld<&TimeEngine::tapeEchoFrame> (left, right, count);
+        return;
+    }
+
+    const float mix = values[static_cast<std::size_t> (descriptor.parameterCount - 1)];
+    const float c = derived.coefficient;
+    const float drive = age * 3.0f + 1.0f;
+    float state0 = filters[0], state1 = filters[1];
+    DelayLine& line0 = lines[0];
+    DelayLine& line1 = lines[1];
+    for (int start = 0; start < count; start += limit)
+    {
+        const int m = std::min (limit, count - start);
+        float dryL[kStretch], dryR[kStretch], tapL[kStretch], tapR[kStretch], outL[kStretch], outR[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
+            dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
+        }
+        double phase[kStretch];
+        for (int j = 0; j < m; ++j)
+        {
+            echoFrontEnd();
+            phase[j] = phaseA;
+        }
+        const int32_t first = line0.writeIndex(); // both lines have one length and index
+        for (int j = 0; j < m; ++j)
+        {
+            const Double2 wobble = sinCyclePair (Double2 { phase[j] + 0.0, phase[j] + 0.11 });
+            int32_t at = first + j;
+            at -= at >= line0.size() ? line0.size() : 0;
+            readPairFrom (line0, line1, splatPair (static_cast<double> (at)),
+                          (wobble * static_cast<double> (depth) + static_cast<double> (time)) * 0.001 * fs, tapL[j], tapR[j]);
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            const float f0 = onePole (state0, tapL[j], c);
+            const float f1 = onePole (state1, tapR[j], c);
+            outL[j] = (f0 * fb + dryL[j]) * drive;
+            outR[j] = (f1 * fb + dryR[j]) * drive;
+        }
+        // softClip (x, drive) of each channel.
+        for (int j = 0; j < m; ++j)
+        {
+            const Double2 clipped = hyperbolicTangentPair (Double2 { static_cast<double> (outL[j]), static_cast<double> (outR[j]) });
+            outL[j] = static_cast<float> (clipped[0]) / drive;
+            outR[j] = static_cast<float> (clipped[1]) / drive;
+        }
+        line0.writeRun (outL, m);
+        line1.writeRun (outR, m);
+        for (int j = 0; j < m; ++j)
+        {
+            float wetL = tapL[j], wetR = tapR[j];
+            widthStage (wetL, wetR, p[5]);
+            left[start + j] = dryL[j] + (wetL - dryL[j]) * mix;
+            right[start + j] = dryR[j] + (wetR - dryR[j]) * mix;
+        }
+    }
+    filters[0] = state0;
+    filters[1] = state1;
+}
+
 // Runs at one set of values.
 void TimeEngine::echoRun (float* left, float* right, int count) noexcept
 {
     switch (id)
     {
-        case 36: framesHeld<&TimeEngine::tapeEchoFrame> (left, right, count); break;
+        case 36: tapeEchoRun (left, right, count); break;
         case 37: framesHeld<&TimeEngine::bucketEchoFrame> (left, right, count); break;
         case 38: framesHeld<&TimeEngine::crossedEchoFrame> (left, right, count); break;
         case 39: framesHeld<&TimeEngine::fourTapFrame> (left, right, count); break;

@@ -28,29 +28,42 @@ constexpr float kPhaserHeadroom = 32.0f;
 
 // The two channels' all-pass coefficients at an LFO phase: the right channel's LFO leads by
 // "spread" degrees, the corner sweeps 2^(3 depth lfo) around the centre within [20, 0.4 fs].
-[[gnu::always_inline]] inline void phaserCoefficients (double phase, float depth, float centre, float spread, double fs, float (&a)[2]) noexcept
+// The two channels' all-pass coefficients at the LFO phases of two frames: the right channel's
+// LFO leads by "spread" degrees, the corner sweeps 2^(3 depth lfo) around the centre within
+// [20, 0.4 fs]. The channels side by side (lane c with channel c's arithmetic) and the two
+// frames step by step beside each other, so that their latencies overlap.
+[[gnu::always_inline]] inline void phaserCoefficientsOfTwo (const double* phase, float depth, float centre, float spread, double fs,
+                                                            float (*a)[2]) noexcept
 {
-    // The channels side by side, lane c with channel c's arithmetic.
     // sin ((c spread) pi / 180 + 2 pi phase), in cycles.
-    const Double2 lfo = sinCyclePair (Double2 { static_cast<double> (0.0f * spread), static_cast<double> (1.0f * spread) } / 360.0 + phase);
+    const Double2 offsets = Double2 { static_cast<double> (0.0f * spread), static_cast<double> (1.0f * spread) } / 360.0;
+    const double scale = static_cast<double> (static_cast<float> (depth * 3.0));
+    Double2 lfo[2], f[2], sine[2], cosine[2];
+    for (int u = 0; u < 2; ++u)
+        lfo[u] = sinCyclePair (offsets + phase[u]);
     // 2^(lfo depth 3) centre, the power of two as e^(y ln 2).
-    Double2 f = exponentialPair (lfo * static_cast<double> (static_cast<float> (depth * 3.0)) * 0.69314718055994530942) * static_cast<double> (centre);
-    f = clampPair (f, 20.0, 0.4 * fs);
+    for (int u = 0; u < 2; ++u)
+        f[u] = exponentialPair (lfo[u] * scale * 0.69314718055994530942) * static_cast<double> (centre);
+    for (int u = 0; u < 2; ++u)
+        f[u] = clampPair (f[u], 20.0, 0.4 * fs);
     // tan (pi f / fs) as sine over cosine of the angle; the corner stays below 0.4 fs, so
     // the cosine stays above 0.3.
-    Double2 sine, cosine;
-    sinCosCyclePair (f / (2.0 * fs), sine, cosine);
-    const Double2 t = sine / cosine;
-    const Double2 coefficient = (1.0 - t) / (t + 1.0);
-    a[0] = static_cast<float> (coefficient[0]);
-    a[1] = static_cast<float> (coefficient[1]);
+    for (int u = 0; u < 2; ++u)
+        sinCosCyclePair (f[u] / (2.0 * fs), sine[u], cosine[u]);
+    for (int u = 0; u < 2; ++u)
+    {
+        const Double2 t = sine[u] / cosine[u];
+        const Double2 coefficient = (1.0 - t) / (t + 1.0);
+        a[u][0] = static_cast<float> (coefficient[0]);
+        a[u][1] = static_cast<float> (coefficient[1]);
+    }
 }
 
 // The chains of `Stages` all-passes over a run, both channels side by side in the lanes of
 // one vector (lane c with channel c's arithmetic, the other lanes idle): the states in
 // registers, the fed-back value bounded by the input envelope as each frame leaves it.
-// The coefficients of frame j + kPhaserLead are worked out (by `coefficients`) beside frame j's
-// chains, so that the two overlap.
+// The coefficients of frames j + kPhaserLead and the one after are worked out (by
+// `coefficients`, at even j) beside frame j's chains, so that the two overlap.
 constexpr int kPhaserLead = 4;
 
 template <int Stages, typename Coefficients>
@@ -58,7 +71,7 @@ inline void phaserChains (std::array<std::array<float, 12>, 2>& states, std::arr
                           float (*a)[2], Coefficients&& coefficients, const float* dryL, const float* dryR, int count, float feedback,
                           float release, float mix, float* left, float* right) noexcept
 {
-    for (int j = 0; j < std::min (kPhaserLead, count); ++j)
+    for (int j = 0; j < std::min (kPhaserLead, count); j += 2)
         coefficients (j);
     Float4 s[Stages];
     for (int k = 0; k < Stages; ++k)
@@ -67,7 +80,7 @@ inline void phaserChains (std::array<std::array<float, 12>, 2>& states, std::arr
     float peak[2] = { envelope[0], envelope[1] };
     for (int j = 0; j < count; ++j)
     {
-        if (j + kPhaserLead < count)
+        if (j % 2 == 0 && j + kPhaserLead < count)
             coefficients (j + kPhaserLead);
         const float dry[2] = { dryL[j], dryR[j] };
         const Float4 coefficient { a[j][0], a[j][1], 0.0f, 0.0f };
@@ -120,19 +133,20 @@ void TimeEngine::phaserRun (float* left, float* right, int count) noexcept
     {
         const int m = std::min (kStretch, count - start);
         float dryL[kStretch], dryR[kStretch];
-        float a[kStretch][2];
+        float a[kStretch + 1][2];
         for (int j = 0; j < m; ++j)
         {
             dryL[j] = std::isfinite (left[start + j]) ? left[start + j] : 0.0f;
             dryR[j] = std::isfinite (right[start + j]) ? right[start + j] : 0.0f;
         }
-        double phase[kStretch];
+        double phase[kStretch + 1];
         for (int j = 0; j < m; ++j)
         {
-            advancePhase (phaseA, p[1], fs);
+            stepPhase (phaseA, p[1], fs);
             phase[j] = phaseA;
         }
-        const auto coefficients = [&] (int j) { phaserCoefficients (phase[j], depth, centre, spread, fs, a[j]); };
+        phase[m] = phase[m - 1]; // the partner of an odd last frame
+        const auto coefficients = [&] (int j) { phaserCoefficientsOfTwo (phase + j, depth, centre, spread, fs, a + j); };
         const auto chains = [&] (auto stages) {
             phaserChains<decltype (stages)::value> (phaserStates, phaserFeedback, phaserEnvelope, a, coefficients, dryL, dryR, m, feedback,
                                                     derived.release, mix, left + start, right + start);
@@ -161,17 +175,17 @@ inline void TimeEngine::tremoloFrame (const float* p, bool, float dryL, float dr
 {
     const double shape = p[1];
     const float depth = p[2];
-    advancePhase (phaseA, p[0], rate);
+    stepPhase (phaseA, p[0], rate);
 
     // Offsets in cycles: pi is half a cycle, "phase" degrees are phase / 360 of one.
     const double offset = p[4] >= 0.5f ? 0.5 : p[3] / 360.0;
     const double norm = shape * 0.5333333333333333 + 1.0;
-    auto gain = [&] (double cycles) {
-        const double w = ((shape * sinCycle (3.0 * cycles)) / 3.0 + sinCycle (cycles) + (shape * sinCycle (5.0 * cycles)) / 5.0) / norm;
-        return 1.0f - static_cast<float> ((w + 1.0) * 0.5) * depth;
-    };
-    wetL = gain (phaseA + offset * 0.0) * dryL;
-    wetR = gain (phaseA + offset) * dryR;
+    // The two channels side by side, lane c with channel c's arithmetic.
+    const Double2 cycles { phaseA + offset * 0.0, phaseA + offset };
+    const Double2 w = ((shape * sinCyclePair (3.0 * cycles)) / 3.0 + sinCyclePair (cycles) + (shape * sinCyclePair (5.0 * cycles)) / 5.0) / norm;
+    const Double2 half = (w + 1.0) * 0.5;
+    wetL = (1.0f - static_cast<float> (half[0]) * depth) * dryL;
+    wetR = (1.0f - static_cast<float> (half[1]) * depth) * dryR;
 }
 
 // Model 46: the low part of the side signal (below "frequency") is removed by "bassmono", the
@@ -281,10 +295,8 @@ void TimeEngine::sidebandRun (float* left, float* right, int count) noexcept
         for (int f = 0; f < m; ++f)
         {
             const float re[2] = { chunk[2 * (f - kCentre)], chunk[2 * (f - kCentre) + 1] };
-            v0 += step0;
-            v0 -= floorOf (v0);
-            v1 += step1;
-            v1 -= floorOf (v1);
+            v0 = wrappedOnce (v0 + step0);
+            v1 = wrappedOnce (v1 + step1);
             Double2 sine, cosine;
             sinCosCyclePair (Double2 { v0, v1 }, sine, cosine);
             float out[2];

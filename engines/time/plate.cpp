@@ -4,6 +4,7 @@
 
 #include "engines/time/reverb_front_end.h"
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 #include "engines/dsp/frame_runs.h"
 
 #include <algorithm>
@@ -28,17 +29,6 @@ inline double tankDelay0 (double fs, double sine, double depth) noexcept
 inline double tankDelay1 (double fs, double cosine, double depth) noexcept
 {
     return 0.093 * fs + depth * cosine * 0.001 * fs;
-}
-
-// The next frame's LFO phase: the front end's phase -= floor (phase) for a phase in [0, 1) and a
-// step below 1, where the floor is 0 or 1; kept off the floor's conversions, which would
-// lengthen the one chain that runs frame after frame.
-inline double nextPhase (double phase, double step) noexcept
-{
-    double next = phase + step;
-    if (next >= 1.0) [[unlikely]]
-        next -= 1.0;
-    return next;
 }
 
 #if defined(__SSE2__)
@@ -426,7 +416,7 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
                 s0[j] = onePole (state0, r0[j], c[at (j)]);
                 s1[j] = onePole (state1, r1[j], c[at (j)]);
                 phaseA = phase;
-                phase = nextPhase (phase, step);
+                phase = wrappedOnce (phase + step);
                 plate.lfo.advance (phase);
             }
         }
@@ -491,7 +481,7 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
                     _mm_store_ss (s1 + j, _mm_shuffle_ps (state, state, 1));
 
                     phaseA = phase;
-                    phase = nextPhase (phase, step);
+                    phase = wrappedOnce (phase + step);
                     plate.lfo.advance (phase);
                 }
             }
@@ -511,7 +501,7 @@ void TimeEngine::plateRun (float* left, float* right, int count, const float* ro
                 if (++at1 == tank1.size())
                     at1 = 0;
                 phaseA = phase;
-                phase = nextPhase (phase, step);
+                phase = wrappedOnce (phase + step);
                 plate.lfo.advance (phase);
             }
 #endif

@@ -3,6 +3,7 @@
 // coefficient and the 0.19 Hz LFO. Inline so each reverb group file folds it into its frame.
 
 #include "engines/time/time_engine.h"
+#include "engines/time/time_runs.h"
 
 #include <algorithm>
 
@@ -45,8 +46,7 @@ inline float TimeEngine::reverbFrontEnd (const ReverbControls& rc, float dryL, f
     const float c = dampingFor (rc.damping);
 
     // The same increment 0.19 / fs every frame, divided once per prepare.
-    phaseA += reverbPhaseStep;
-    phaseA -= floorOf (phaseA);
+    phaseA = wrappedOnce (phaseA + reverbPhaseStep);
 
     return c;
 }
@@ -81,8 +81,7 @@ inline float TimeEngine::reverbFrontEndRun (const ReverbControls& rc, const floa
     double at = phaseA;
     for (int j = 0; j < count; ++j)
     {
-        at += reverbPhaseStep;
-        at -= floorOf (at);
+        at = wrappedOnce (at + reverbPhaseStep);
         phase[j] = at;
     }
     phaseA = at;

@@ -440,8 +440,7 @@ void TimeEngine::waveguideRun (float* left, float* right, int count) noexcept
         lines[1].writeRun (dryR, m);
         for (int j = 0; j < m; ++j)
         {
-            phase += phaseStep;
-            phase -= floorOf (phase);
+            phase = wrappedOnce (phase + phaseStep);
         }
 
         // Loop reads, one-poles and the driven sums.

@@ -104,6 +104,7 @@ int TimeEngine::prepare (double sampleRateHz)
     phaseB = 0.0;
     rotorSpeed = 0.0;
     clockPhase = 0.0;
+    clockCycles = {};
     voicePhase = {};
     hilbertHistory = {};
     hilbertIndex = 0;

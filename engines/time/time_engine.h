@@ -161,6 +161,24 @@ private:
     // zero and its phases can be stepped over silence at these sanitised values.
     bool restsAt (const float* p) const noexcept;
 
+    // Cycles of a phase stepped at rest by a large step (the bucket clock), each from one wrap
+    // to the next: where one started, how far (down, up) its start may move with every sum
+    // of the cycle rounding alike, the frames it takes and how far it moves its start. Kept for
+    // one step value, filled as cycles are met.
+    struct PhaseCycle
+    {
+        double start, down, up, moved;
+        int64_t frames;
+    };
+    struct PhaseCycles
+    {
+        double step = 0.0;
+        int count = 0;
+        int next = 0;
+        std::array<PhaseCycle, 8> known {};
+    };
+    double phaseAfterLargeSteps (double phase, double step, int64_t frames, PhaseCycles& cycles) noexcept;
+
     // Reverb front end (reverb_front_end.h).
     static ReverbControls reverbControls (int productId, const float* p) noexcept;
     float reverbFrontEnd (const ReverbControls& rc, float dryL, float dryR, float& xL, float& xR) noexcept;
@@ -200,14 +218,17 @@ private:
     // Echoes (echoes.cpp), each after the echo front end.
     void echoFrontEnd() noexcept;
     void tapeEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void tapeEchoRun (float* left, float* right, int count) noexcept;
     void bucketEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void crossedEchoFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void fourTapFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
-    // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy.
+    // Modulated delays (modulation.cpp). The flanger replaces the dry pair by its delayed copy;
+    // the rotor works a run at one set of values itself.
     void ensembleFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
     void flangerFrame (const float* p, bool changed, float& dryL, float& dryR, float& wetL, float& wetR) noexcept;
-    void rotorFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
+    void rotorAfterClip (const float* p, bool changed, float x, float& wetL, float& wetR) noexcept;
+    void rotorRun (float* left, float* right, int count) noexcept;
     void doublerFrame (const float* p, bool changed, float dryL, float dryR, float& wetL, float& wetR) noexcept;
 
     // Filter, amplitude and sideband models (filters_amplitude.cpp). The sideband shifter
@@ -260,6 +281,7 @@ private:
     double phaseB = 0.0;
     double rotorSpeed = 0.0;
     double clockPhase = 0.0;
+    PhaseCycles clockCycles {};
     std::array<double, 2> voicePhase {};
     NoiseGenerator noise;
     // Hilbert histories, left and right interleaved and every frame stored twice (at the index

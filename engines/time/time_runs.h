@@ -6,6 +6,24 @@
 
 namespace tevsuite
 {
+// phase - floor (phase) for a phase in [-1, 2) (a phase in [0, 1] after a step below 1 in
+// magnitude), where the floor is -1, 0 or 1: the same value as advancePhase leaves, without
+// the floor's conversions on the chain that runs from frame to frame.
+inline double wrappedOnce (double phase) noexcept
+{
+    if (phase >= 1.0) [[unlikely]]
+        return phase - 1.0;
+    if (phase < 0.0) [[unlikely]]
+        return phase + 1.0;
+    return phase;
+}
+
+// advancePhase for a phase in [0, 1] and a step below 1 in magnitude.
+inline void stepPhase (double& phase, double frequencyHz, double sampleRate) noexcept
+{
+    phase = wrappedOnce (phase + frequencyHz / sampleRate);
+}
+
 template <auto Frame>
 inline void TimeEngine::framesHeld (float* left, float* right, int count) noexcept
 {

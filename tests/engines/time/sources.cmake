@@ -6,6 +6,7 @@ set(TEV_TIME_TEST_SOURCES
     engines/time/plate_test.cpp
     engines/time/plate_run_test.cpp
     engines/time/model_run_test.cpp
+    engines/time/rest_test.cpp
     engines/time/reverbs_test.cpp
     engines/time/echoes_test.cpp
     engines/time/modulation_test.cpp
