@@ -352,13 +352,17 @@ void DynamicsEngine::ladderRun (float* left, float* right, int frames) noexcept
     reductionDb = 0.0f;
     float follower = followers[0];
     float nextL = 0.0f, nextR = 0.0f;
+    // Without tracking the cut-off does not move (2^0 is 1 for any envelope): the run takes the
+    // coefficients of its first frame throughout, and the follower still moves on.
+    const bool fixedCutoff = p[3] == 0.0f;
+    const LadderCoefficients fixed = ladderCoefficients (ladderCutoff (p, 0.0f, rate), rate, resonance);
     // Frame j's sanitised input and coefficients; the follower moves on to frame j.
     const auto prepareFrame = [&] (int j) {
         nextL = std::isfinite (left[j]) ? left[j] : 0.0f;
         nextR = std::isfinite (right[j]) ? right[j] : 0.0f;
         const float peak = std::max (std::fabs (nextL), std::fabs (nextR));
         follower = followStep (follower, peak, peak > follower ? attack : release);
-        return ladderCoefficients (ladderCutoff (p, follower, rate), rate, resonance);
+        return fixedCutoff ? fixed : ladderCoefficients (ladderCutoff (p, follower, rate), rate, resonance);
     };
     LadderState st = loadLadder (ladder, smoothing, previousInput);
     LadderCoefficients next = frames > 0 ? prepareFrame (0) : LadderCoefficients {};
