@@ -135,8 +135,11 @@ inline Double2 seventhPowerScale (Double2 d) noexcept
 // polynomials made homogeneous of degree 6 in N and D, with u = N^2, w = D^2,
 //   P = w^2 (w + p1 u) + u^2 (p2 w + p3 u), Q the same with its own terms.
 // The stage's output s - G tanh s + G tanh a comes back as a fraction whose denominator is
-// D Q times the scale c (near D^-7, so that the fraction stays near 1 in size); its driven term
-// G tanh a is the ratio of the two returned terms (driven.n / driven.d).
+// D Q, times the scale c (near D^-7) where `rescale` asks for it; its driven term G tanh a is
+// the ratio of the two returned terms (driven.n / driven.d). The denominator grows about as
+// D^7 a stage (P and Q as D^6), so a fraction coming in with D below 2^146 leaves in [1, 190)
+// when rescaled, and one coming in below 190 leaves below 2^54 when not.
+template <bool rescale>
 inline Fraction stageOnFraction (const Fraction& a, Double2 stateTerm, double G, Fraction& driven) noexcept
 {
     const Double2 u = a.n * a.n;
@@ -145,9 +148,14 @@ inline Fraction stageOnFraction (const Fraction& a, Double2 stateTerm, double G,
     const Double2 w2 = w * w;
     const Double2 P = w2 * (w + u * (17325.0 / 135135.0)) + u2 * (w * (378.0 / 135135.0) + u * (1.0 / 135135.0));
     const Double2 Q = w2 * (w + u * (62370.0 / 135135.0)) + u2 * (w * (3150.0 / 135135.0) + u * (28.0 / 135135.0));
-    const Double2 scale = seventhPowerScale (a.d);
-    const Double2 scaledD = a.d * scale;
-    const Double2 drivenN = (a.n * (G * scale)) * P;
+    Double2 scaledD = a.d, scaledG = splatPair (G);
+    if constexpr (rescale)
+    {
+        const Double2 scale = seventhPowerScale (a.d);
+        scaledD = a.d * scale;
+        scaledG = G * scale;
+    }
+    const Double2 drivenN = (a.n * scaledG) * P;
     const Double2 drivenD = scaledD * Q;
     driven = { drivenN, drivenD };
     return { (stateTerm * scaledD) * Q + drivenN, drivenD };
@@ -177,7 +185,7 @@ struct LadderState
 // below 0.4 fs), s - G tanh s and s - 2 G tanh s rise with s, so from |s| <= 1 and |a| <= 1 the
 // stage's y = s - G tanh s + G tanh a and new state s - 2 G tanh s + 2 G tanh a stay within
 // 1 - G tanh 1 + G tanh 1 = 1, and y is the next stage's a. The states start at 0.
-inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st) noexcept
+[[gnu::always_inline]] inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st) noexcept
 {
     const double G = c.stage;
     Double2 stateTerm[4], ownDrop[4];
@@ -195,8 +203,11 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
     Fraction drivenParts[4];
     drivenParts[0] = inputStagesTanhParts (input, G);
     Fraction a { stateTerm[0] * drivenParts[0].d + drivenParts[0].n, drivenParts[0].d };
-    for (std::size_t i = 1; i < 4; ++i)
-        a = stageOnFraction (a, stateTerm[i], G, drivenParts[i]);
+    // The first stage's denominator is below 2^22 (the input held within +-10): the second
+    // stage rescales, the third and the last stage's driven term stay in range without.
+    a = stageOnFraction<true> (a, stateTerm[1], G, drivenParts[1]);
+    a = stageOnFraction<false> (a, stateTerm[2], G, drivenParts[2]);
+    stageOnFraction<false> (a, stateTerm[3], G, drivenParts[3]);
     for (std::size_t i = 0; i < 4; ++i)
     {
         // v = (tanh a - tanh s) G; y = s + v; s = y + v.
@@ -214,7 +225,7 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
 }
 
 // One frame: twice the rate, the half-way sample, then the present one. Returns the smoother.
-inline Double2 ladderFrame (Double2 x, double drive, const LadderCoefficients& c, LadderState& st) noexcept
+[[gnu::always_inline]] inline Double2 ladderFrame (Double2 x, double drive, const LadderCoefficients& c, LadderState& st) noexcept
 {
     ladderStep ((st.previous + x) * 0.5 * drive, c, st);
     ladderStep (x * drive, c, st);
