@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -23,6 +24,37 @@ void BM_DynamicsModel (benchmark::State& state)
     benchModelFrames<tevsuite::DynamicsEngine> (state, static_cast<int> (state.range (0)), state.range (1) != 0);
 }
 BENCHMARK (BM_DynamicsModel)->ArgsProduct ({ { std::begin (kModelIds), std::end (kModelIds) }, { 0, 1 } });
+
+// The same models at their defaults through the run path, in 512-frame runs of held parameters
+// (as the block loop gives them). Argument: product id.
+void BM_DynamicsModelRuns (benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    tevsuite::DynamicsEngine engine (static_cast<int> (state.range (0)));
+    engine.prepare (48000.0);
+    const auto p = defaultsOf (static_cast<int> (state.range (0)));
+    const std::vector<float> in = noiseBlock (2u);
+    std::vector<float> left (static_cast<std::size_t> (kFrames)), right (static_cast<std::size_t> (kFrames));
+    for (auto _ : state)
+    {
+        for (std::size_t n = 0; n < left.size(); ++n)
+        {
+            left[n] = in[2 * n];
+            right[n] = in[2 * n + 1];
+        }
+        for (int start = 0; start < kFrames; start += 512)
+        {
+            const int frames = std::min (512, kFrames - start);
+            if (! engine.processRun (left.data() + start, right.data() + start, frames, p.data(), 0))
+                for (int j = start; j < start + frames; ++j)
+                    engine.processFrame (left[static_cast<std::size_t> (j)], right[static_cast<std::size_t> (j)], p.data());
+        }
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+    }
+    reportPerFrame (state, 48000.0);
+}
+BENCHMARK (BM_DynamicsModelRuns)->DenseRange (19, 20);
 
 // The limiter's 512-frame blocks of loud noise (+12 dBFS peaks), each timed alone: the tree
 // walk and the window query cost the same in every frame, so no block should stand out.

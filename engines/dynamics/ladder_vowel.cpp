@@ -94,12 +94,21 @@ inline Double2 stageTanh (Double2 x, double scale) noexcept
     return n / q;
 }
 
+// A value as a fraction N / D, D > 0, both lanes: the stages pass their outputs on this way, so
+// that the chain from one stage's output to the next has no division on it. N and D may be
+// scaled together by any positive factor.
+struct Fraction
+{
+    Double2 n, d;
+};
+
 // scale tanh (tanh x) for any x: the ladder's saturating input and its first stage's tanh in
 // one, which is all the first stage takes of that input. A rational function x P(x^2) / Q(x^2)
 // of degrees 15 and 12, fitted for the least maximum relative error on |x| <= 10 (1.03e-8 of
 // the exact composition), on x held within +-10, where the composition is within 1.8e-9 of
-// tanh 1: one division on the chain instead of two.
-inline Double2 inputStagesTanh (Double2 v, double scale) noexcept
+// tanh 1: one division on the chain instead of two. Returned as its numerator and denominator
+// (at least 1), which the first stage takes without dividing.
+inline Fraction inputStagesTanhParts (Double2 v, double scale) noexcept
 {
     const Double2 x = clampToMagnitude (v, 10.0);
     const Double2 z = x * x;
@@ -111,7 +120,45 @@ inline Double2 inputStagesTanh (Double2 v, double scale) noexcept
     const Double2 n = xs * low + (xs * z4) * high;
     const Double2 q = ((1.0 + z * 1.76495374056076) + z2 * (9.304314688173181e-01 + z * 1.7174263533243958e-01))
                       + z4 * ((9.659710213490704e-03 + z * 1.6674036936162814e-04) + z2 * 6.645008393492898e-07);
-    return n / q;
+    return { n, q };
+}
+
+// A power of two near D^-7 for D > 0 (and below 2^146): 2^(-7 e) with e D's binary exponent,
+// formed from D's exponent field. Scaling by it is exact.
+inline Double2 seventhPowerScale (Double2 d) noexcept
+{
+    const Int64x2 biased = reinterpret_cast<Int64x2> (d) >> 52;
+    return reinterpret_cast<Double2> ((8184 - 7 * biased) << 52);
+}
+
+// stageTanh on a fraction a = N / D (|a| <= 1): G tanh a = G N P / (D Q), P and Q the Padé
+// polynomials made homogeneous of degree 6 in N and D, with u = N^2, w = D^2,
+//   P = w^2 (w + p1 u) + u^2 (p2 w + p3 u), Q the same with its own terms.
+// The stage's output s - G tanh s + G tanh a comes back as a fraction whose denominator is
+// D Q, times the scale c (near D^-7) where `rescale` asks for it; its driven term G tanh a is
+// the ratio of the two returned terms (driven.n / driven.d). The denominator grows about as
+// D^7 a stage (P and Q as D^6), so a fraction coming in with D below 2^146 leaves in [1, 190)
+// when rescaled, and one coming in below 190 leaves below 2^54 when not.
+template <bool rescale>
+inline Fraction stageOnFraction (const Fraction& a, Double2 stateTerm, double G, Fraction& driven) noexcept
+{
+    const Double2 u = a.n * a.n;
+    const Double2 w = a.d * a.d;
+    const Double2 u2 = u * u;
+    const Double2 w2 = w * w;
+    const Double2 P = w2 * (w + u * (17325.0 / 135135.0)) + u2 * (w * (378.0 / 135135.0) + u * (1.0 / 135135.0));
+    const Double2 Q = w2 * (w + u * (62370.0 / 135135.0)) + u2 * (w * (3150.0 / 135135.0) + u * (28.0 / 135135.0));
+    Double2 scaledD = a.d, scaledG = splatPair (G);
+    if constexpr (rescale)
+    {
+        const Double2 scale = seventhPowerScale (a.d);
+        scaledD = a.d * scale;
+        scaledG = G * scale;
+    }
+    const Double2 drivenN = (a.n * scaledG) * P;
+    const Double2 drivenD = scaledD * Q;
+    driven = { drivenN, drivenD };
+    return { (stateTerm * scaledD) * Q + drivenN, drivenD };
 }
 
 // The ladder's state for both channels, one per lane.
@@ -128,14 +175,17 @@ struct LadderState
 
 // One sub-step of both channels (one per lane): feedback estimated from the states before the
 // step, a saturating input, four saturating one-pole stages, then the 0.65 output smoother.
-// The chain from one stage's output to the next runs through one tanh, a division included;
-// each stage's own tanh (of its state) and its difference with the state are formed beside it.
+// The chain from one stage's output to the next runs through one tanh taken on a fraction
+// (stageOnFraction), with no division; the division of each stage's driven term, which the
+// new states take, sits beside the chain, and only the last stage's, which the next sub-step's
+// feedback reads, is on it. Each stage's own tanh (of its state) and its difference with the
+// state are formed beside it.
 //
 // The stages keep within +-1: the input a0 is a tanh. With 0 < G < 0.43 (the cut-off stays
 // below 0.4 fs), s - G tanh s and s - 2 G tanh s rise with s, so from |s| <= 1 and |a| <= 1 the
 // stage's y = s - G tanh s + G tanh a and new state s - 2 G tanh s + 2 G tanh a stay within
 // 1 - G tanh 1 + G tanh 1 = 1, and y is the next stage's a. The states start at 0.
-inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st) noexcept
+[[gnu::always_inline]] inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st) noexcept
 {
     const double G = c.stage;
     Double2 stateTerm[4], ownDrop[4];
@@ -150,11 +200,18 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
     const Double2 settled = in * c.inputScale - (earlier + st.feedbackBase) * c.feedbackGain;
     // The input a0 = tanh (that) enters only the first stage's tanh: a is a0 there, in effect.
     const Double2 input = settled - st.feedbackDrive * (2.0 * c.feedbackGain);
-    Double2 a = input;
+    Fraction drivenParts[4];
+    drivenParts[0] = inputStagesTanhParts (input, G);
+    Fraction a { stateTerm[0] * drivenParts[0].d + drivenParts[0].n, drivenParts[0].d };
+    // The first stage's denominator is below 2^22 (the input held within +-10): the second
+    // stage rescales, the third and the last stage's driven term stay in range without.
+    a = stageOnFraction<true> (a, stateTerm[1], G, drivenParts[1]);
+    a = stageOnFraction<false> (a, stateTerm[2], G, drivenParts[2]);
+    stageOnFraction<false> (a, stateTerm[3], G, drivenParts[3]);
     for (std::size_t i = 0; i < 4; ++i)
     {
         // v = (tanh a - tanh s) G; y = s + v; s = y + v.
-        const Double2 driven = i == 0 ? inputStagesTanh (input, G) : stageTanh (a, G);
+        const Double2 driven = drivenParts[i].n / drivenParts[i].d;
         const Double2 y = stateTerm[i] + driven;
         const Double2 v = driven - ownDrop[i];
         st.s[i] = flushPair (y + v);
@@ -162,14 +219,13 @@ inline void ladderStep (Double2 in, const LadderCoefficients& c, LadderState& st
         {
             st.feedbackBase = flushPair (stateTerm[3] - ownDrop[3]);
             st.feedbackDrive = flushPair (driven);
+            st.smoothed = flushPair (st.smoothed + (y - st.smoothed) * 0.65);
         }
-        a = y;
     }
-    st.smoothed = flushPair (st.smoothed + (a - st.smoothed) * 0.65);
 }
 
 // One frame: twice the rate, the half-way sample, then the present one. Returns the smoother.
-inline Double2 ladderFrame (Double2 x, double drive, const LadderCoefficients& c, LadderState& st) noexcept
+[[gnu::always_inline]] inline Double2 ladderFrame (Double2 x, double drive, const LadderCoefficients& c, LadderState& st) noexcept
 {
     ladderStep ((st.previous + x) * 0.5 * drive, c, st);
     ladderStep (x * drive, c, st);
@@ -307,13 +363,17 @@ void DynamicsEngine::ladderRun (float* left, float* right, int frames) noexcept
     reductionDb = 0.0f;
     float follower = followers[0];
     float nextL = 0.0f, nextR = 0.0f;
+    // Without tracking the cut-off does not move (2^0 is 1 for any envelope): the run takes the
+    // coefficients of its first frame throughout, and the follower still moves on.
+    const bool fixedCutoff = p[3] == 0.0f;
+    const LadderCoefficients fixed = ladderCoefficients (ladderCutoff (p, 0.0f, rate), rate, resonance);
     // Frame j's sanitised input and coefficients; the follower moves on to frame j.
     const auto prepareFrame = [&] (int j) {
         nextL = std::isfinite (left[j]) ? left[j] : 0.0f;
         nextR = std::isfinite (right[j]) ? right[j] : 0.0f;
         const float peak = std::max (std::fabs (nextL), std::fabs (nextR));
         follower = followStep (follower, peak, peak > follower ? attack : release);
-        return ladderCoefficients (ladderCutoff (p, follower, rate), rate, resonance);
+        return fixedCutoff ? fixed : ladderCoefficients (ladderCutoff (p, follower, rate), rate, resonance);
     };
     LadderState st = loadLadder (ladder, smoothing, previousInput);
     LadderCoefficients next = frames > 0 ? prepareFrame (0) : LadderCoefficients {};
