@@ -1,6 +1,7 @@
 // Voices of the four-operator FM synthesizer (57) and the wavetable synthesizer (58), and the
 // wavetable bank.
 
+#include "engines/instrument/fm_wide.h"
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
 
@@ -42,6 +43,36 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
         // Half a frame per sub-step.
         for (int k = 0; k < 4; ++k)
             step[l][k] = std::min (static_cast<double> (p[5 + k]) * f[l], 0.8 * rate) / (2.0 * rate);
+    }
+
+    // Four voices in wide lanes where the machine has them: the same operations lane by lane.
+    if constexpr (Lanes == 4)
+    {
+        if (fmwide::available())
+        {
+            fmwide::Quad q;
+            for (int l = 0; l < Lanes; ++l)
+            {
+                for (int k = 0; k < 4; ++k)
+                {
+                    q.phase[k][l] = v[l]->phase[k];
+                    q.step[k][l] = step[l][k];
+                }
+                q.feedback[l] = v[l]->feedback;
+                q.index2[l] = i2[l];
+                q.index3[l] = i3[l];
+                q.index4[l] = i4[l];
+            }
+            fmwide::fmFrame (q, feedback, algorithm, pairs);
+            for (int l = 0; l < Lanes; ++l)
+            {
+                for (int k = 0; k < 4; ++k)
+                    v[l]->phase[k] = q.phase[k][l];
+                v[l]->feedback = q.feedback[l];
+                out[l] = { q.out[l], 0.0f };
+            }
+            return;
+        }
     }
 
     // One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm
