@@ -24,7 +24,6 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
 
     // The modulation indices fall from full to "modsustain" with time constant "moddecay".
     float i2[Lanes], i3[Lanes], i4[Lanes];
-    double step[Lanes][4];
     for (int l = 0; l < Lanes; ++l)
     {
         // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
@@ -40,9 +39,6 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
         i2[l] = p[9] * modEnvelope;
         i3[l] = p[10] * modEnvelope;
         i4[l] = p[11] * modEnvelope;
-        // Half a frame per sub-step.
-        for (int k = 0; k < 4; ++k)
-            step[l][k] = std::min (static_cast<double> (p[5 + k]) * f[l], 0.8 * rate) / (2.0 * rate);
     }
 
     // Four voices in wide lanes where the machine has them: the same operations lane by lane.
@@ -51,19 +47,18 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
         if (fmwide::available())
         {
             fmwide::Quad q;
+            const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, feedback, algorithm, pairs };
             for (int l = 0; l < Lanes; ++l)
             {
                 for (int k = 0; k < 4; ++k)
-                {
                     q.phase[k][l] = v[l]->phase[k];
-                    q.step[k][l] = step[l][k];
-                }
+                q.frequency[l] = f[l];
                 q.feedback[l] = v[l]->feedback;
                 q.index2[l] = i2[l];
                 q.index3[l] = i3[l];
                 q.index4[l] = i4[l];
             }
-            fmwide::fmFrame (q, feedback, algorithm, pairs);
+            fmwide::fmFrame (q, settings);
             for (int l = 0; l < Lanes; ++l)
             {
                 for (int k = 0; k < 4; ++k)
@@ -74,6 +69,12 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
             return;
         }
     }
+
+    // Half a frame per sub-step.
+    double step[Lanes][4];
+    for (int l = 0; l < Lanes; ++l)
+        for (int k = 0; k < 4; ++k)
+            step[l][k] = std::min (static_cast<double> (p[5 + k]) * f[l], 0.8 * rate) / (2.0 * rate);
 
     // One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm
     // leans towards the pairs, operator 1 driven by an unmodulated operator 2; then half a step.

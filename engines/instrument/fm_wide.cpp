@@ -39,13 +39,14 @@ TEV_WIDE Float4 loadFloats (const float* p) noexcept
     return Float4 { p[0], p[1], p[2], p[3] };
 }
 
-// oscillatorSine of each lane: the same reduction and kernels, the quarter picked on the bits.
-TEV_WIDE Double4 cycleSine (Double4 x) noexcept
+// oscillatorSine of each lane from its quarter turns x * 4: the same reduction and kernels,
+// the quarter picked on the bits.
+TEV_WIDE Double4 sineOfQuarters (Double4 quarters) noexcept
 {
     const Double4 shifter = Double4 {} + 6755399441055744.0;
-    const Double4 shifted = x * 4.0 + shifter;
+    const Double4 shifted = quarters + shifter;
     const Double4 q = shifted - shifter;
-    const Double4 a = (x * 4.0 - q) * 1.5707963267948966192;
+    const Double4 a = (quarters - q) * 1.5707963267948966192;
     const Double4 z = a * a;
     const Int64x4 quarter = reinterpret_cast<Int64x4> (shifted);
     const Int64x4 s = reinterpret_cast<Int64x4> (sinKernel (a, z));
@@ -55,11 +56,13 @@ TEV_WIDE Double4 cycleSine (Double4 x) noexcept
     return reinterpret_cast<Double4> (((s & ~pickCosine) | (c & pickCosine)) ^ negate);
 }
 
-// sin of single-precision angles, evaluated in double and rounded. The conversions are explicit
-// vector conversions so the rounding to float is never folded away.
+// sin of single-precision angles, evaluated in double and rounded. (r / 2 pi) * 4 is taken as
+// r * (4 / 2 pi): scaling by four is exact, so both round alike, one multiply sooner. The
+// conversions are explicit vector conversions so the rounding to float is never folded away.
 TEV_WIDE Float4 sine (Float4 radians) noexcept
 {
-    return __builtin_convertvector (cycleSine (__builtin_convertvector (radians, Double4) * 0.15915494309189533577), Float4);
+    constexpr double quartersPerRadian = 4.0 * 0.15915494309189533577;
+    return __builtin_convertvector (sineOfQuarters (__builtin_convertvector (radians, Double4) * quartersPerRadian), Float4);
 }
 
 // 2 pi phase rounded to single precision.
@@ -68,47 +71,60 @@ TEV_WIDE Float4 angleOf (Double4 phase) noexcept
     return __builtin_convertvector (phase * kTwoPi, Float4);
 }
 
-// phase += step, wrapped below 1 (steps within [0, 0.45]).
-TEV_WIDE void advance (Double4& phase, Double4 step) noexcept
+// phase + step, wrapped below 1 (steps within [0, 0.45]).
+TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
 {
     phase += step;
     const Int64x4 wrapped = phase >= 1.0;
-    phase -= reinterpret_cast<Double4> (wrapped & reinterpret_cast<Int64x4> (Double4 {} + 1.0));
+    return phase - reinterpret_cast<Double4> (wrapped & reinterpret_cast<Int64x4> (Double4 {} + 1.0));
 }
 
-[[gnu::target ("avx2")]] void frameWide (Quad& q, float feedbackAmount, float algorithm, bool pairs) noexcept
+[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
 {
-    Double4 ph[4], st[4];
+    // Half a frame per sub-step: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
+    const Double4 frequency = load (q.frequency);
+    const Double4 ceiling = Double4 {} + 0.8 * settings.rate;
+    const Double4 twiceRate = Double4 {} + 2.0 * settings.rate;
+    Double4 phaseA[4], phaseB[4];
     for (int k = 0; k < 4; ++k)
     {
-        ph[k] = load (q.phase[k]);
-        st[k] = load (q.step[k]);
+        const Double4 wanted = settings.ratio[k] * frequency;
+        const Int64x4 capped = ceiling < wanted;
+        const Double4 step = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
+                             / twiceRate;
+        phaseA[k] = load (q.phase[k]);
+        phaseB[k] = advanced (phaseA[k], step);
+        const Double4 next = advanced (phaseB[k], step);
+        for (int l = 0; l < 4; ++l)
+            q.phase[k][l] = next[l];
     }
     const Float4 i2 = loadFloats (q.index2), i3 = loadFloats (q.index3), i4 = loadFloats (q.index4);
-    Float4 op4 = loadFloats (q.feedback);
-    Float4 result[2];
-    for (int sub = 0; sub < 2; ++sub)
+    const float feedback = settings.feedback;
+
+    // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
+    // that the second chain runs beside the first.
+    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * loadFloats (q.feedback));
+    const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
+    const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
+    const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
+    const Float4 op2a = sine (i3 * op3a + angleOf (phaseA[1]));
+    const Float4 op2b = sine (i3 * op3b + angleOf (phaseB[1]));
+    const Float4 op1a = sine (op2a * i2 + angleOf (phaseA[0]));
+    const Float4 op1b = sine (op2b * i2 + angleOf (phaseB[0]));
+    Float4 resultA = op1a, resultB = op1b;
+    if (settings.pairs)
     {
-        op4 = sine (angleOf (ph[3]) + feedbackAmount * op4);
-        const Float4 op3 = sine (angleOf (ph[2]) + op4 * i4);
-        const Float4 op2 = sine (i3 * op3 + angleOf (ph[1]));
-        const Float4 op1 = sine (op2 * i2 + angleOf (ph[0]));
-        result[sub] = op1;
-        if (pairs)
-        {
-            const Float4 parallel = sine (__builtin_convertvector (cycleSine (ph[1]), Float4) * i2 + angleOf (ph[0]));
-            result[sub] = op1 + ((parallel + op3) * 0.5f - op1) * algorithm;
-        }
-        for (int k = 0; k < 4; ++k)
-            advance (ph[k], st[k]);
+        // Operator 1 driven by an unmodulated operator 2, blended by the algorithm.
+        const float algorithm = settings.algorithm;
+        const Float4 parallelA = sine (__builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4) * i2 + angleOf (phaseA[0]));
+        const Float4 parallelB = sine (__builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4) * i2 + angleOf (phaseB[0]));
+        resultA = op1a + ((parallelA + op3a) * 0.5f - op1a) * algorithm;
+        resultB = op1b + ((op3b + parallelB) * 0.5f - op1b) * algorithm;
     }
-    for (int k = 0; k < 4; ++k)
-        for (int l = 0; l < 4; ++l)
-            q.phase[k][l] = ph[k][l];
-    const Float4 out = result[1] * 0.5f + result[0] * 0.5f;
+    const Float4 out = resultB * 0.5f + resultA * 0.5f;
     for (int l = 0; l < 4; ++l)
     {
-        q.feedback[l] = op4[l];
+        q.feedback[l] = op4b[l];
         q.out[l] = out[l];
     }
 }
@@ -123,15 +139,13 @@ bool available() noexcept
     return wide;
 }
 
-void fmFrame (Quad& q, float feedbackAmount, float algorithm, bool pairs) noexcept
+void fmFrame (Quad& q, const Settings& settings) noexcept
 {
 #ifdef TEV_FM_WIDE_LANES
-    frameWide (q, feedbackAmount, algorithm, pairs);
+    frameWide (q, settings);
 #else
     (void) q;
-    (void) feedbackAmount;
-    (void) algorithm;
-    (void) pairs;
+    (void) settings;
 #endif
 }
 } // namespace tevsuite::fmwide

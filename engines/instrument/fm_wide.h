@@ -11,21 +11,31 @@
 
 namespace tevsuite::fmwide
 {
-// The state and settings of four voices for one frame; arrays are [operator][voice] or [voice].
+// Four voices' state for one frame; arrays are [operator][voice] or [voice].
 struct Quad
 {
     double phase[4][4];      // operator phases in cycles, advanced by two half-frame sub-steps
-    double step[4][4];       // half a frame's phase step
+    double frequency[4];     // each voice's frequency in Hz
     float feedback[4];       // operator 4's last output
     float index2[4], index3[4], index4[4];
     float out[4];            // the frame's output (mean of the two sub-steps)
 };
 
+// What the four voices share.
+struct Settings
+{
+    double ratio[4];         // each operator's frequency ratio
+    double rate;             // sample rate in Hz
+    float feedback;          // operator 4's feedback in radians
+    float algorithm;         // the blend towards the pairs
+    bool pairs;              // whether the blend is taken at all
+};
+
 // False wherever TEV_FM_WIDE_LANES is not defined or the processor lacks AVX2.
 bool available() noexcept;
 
-// Two sub-steps of the graph for the four voices of q: chain 4 -> 3 -> 2 -> 1, operator 4 fed
-// back by feedbackAmount, and where pairs is set operator 1 also driven by an unmodulated
-// operator 2 and blended by algorithm.
-void fmFrame (Quad& q, float feedbackAmount, float algorithm, bool pairs) noexcept;
+// One frame of the graph for the four voices of q, two half-frame sub-steps: chain
+// 4 -> 3 -> 2 -> 1, operator 4 fed back, and where pairs is set operator 1 also driven by an
+// unmodulated operator 2 and blended by algorithm.
+void fmFrame (Quad& q, const Settings& settings) noexcept;
 } // namespace tevsuite::fmwide
