@@ -11,6 +11,7 @@
 #include "engines/dsp/primitives.h"
 
 #include <cstdint>
+#include <immintrin.h>
 
 namespace tevsuite::fmwide
 {
@@ -45,7 +46,9 @@ TEV_WIDE Double4 sineOfQuarters (Double4 quarters) noexcept
 {
     const Double4 shifter = Double4 {} + 6755399441055744.0;
     const Double4 shifted = quarters + shifter;
-    const Double4 q = shifted - shifter;
+    // The nearest integer, ties to even, as shifted - shifter gives it, in one instruction.
+    const Double4 q = reinterpret_cast<Double4> (
+        _mm256_round_pd (reinterpret_cast<__m256d> (quarters), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
     const Double4 a = (quarters - q) * 1.5707963267948966192;
     const Double4 z = a * a;
     const Int64x4 quarter = reinterpret_cast<Int64x4> (shifted);
