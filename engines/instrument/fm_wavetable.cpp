@@ -50,22 +50,16 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
             const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, feedback, algorithm, pairs };
             for (int l = 0; l < Lanes; ++l)
             {
-                for (int k = 0; k < 4; ++k)
-                    q.phase[k][l] = v[l]->phase[k];
+                q.phase[l] = v[l]->phase;
+                q.feedback[l] = &v[l]->feedback;
                 q.frequency[l] = f[l];
-                q.feedback[l] = v[l]->feedback;
                 q.index2[l] = i2[l];
                 q.index3[l] = i3[l];
                 q.index4[l] = i4[l];
             }
             fmwide::fmFrame (q, settings);
             for (int l = 0; l < Lanes; ++l)
-            {
-                for (int k = 0; k < 4; ++k)
-                    v[l]->phase[k] = q.phase[k][l];
-                v[l]->feedback = q.feedback[l];
                 out[l] = { q.out[l], 0.0f };
-            }
             return;
         }
     }

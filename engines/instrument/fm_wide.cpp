@@ -95,18 +95,18 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
         const Int64x4 capped = ceiling < wanted;
         const Double4 step = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
                              / twiceRate;
-        phaseA[k] = load (q.phase[k]);
+        phaseA[k] = Double4 { q.phase[0][k], q.phase[1][k], q.phase[2][k], q.phase[3][k] };
         phaseB[k] = advanced (phaseA[k], step);
         const Double4 next = advanced (phaseB[k], step);
         for (int l = 0; l < 4; ++l)
-            q.phase[k][l] = next[l];
+            q.phase[l][k] = next[l];
     }
     const Float4 i2 = loadFloats (q.index2), i3 = loadFloats (q.index3), i4 = loadFloats (q.index4);
     const float feedback = settings.feedback;
 
     // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
     // that the second chain runs beside the first.
-    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * loadFloats (q.feedback));
+    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * Float4 { *q.feedback[0], *q.feedback[1], *q.feedback[2], *q.feedback[3] });
     const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
     const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
     const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
@@ -127,7 +127,7 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
     const Float4 out = resultB * 0.5f + resultA * 0.5f;
     for (int l = 0; l < 4; ++l)
     {
-        q.feedback[l] = op4b[l];
+        *q.feedback[l] = op4b[l];
         q.out[l] = out[l];
     }
 }

@@ -11,12 +11,14 @@
 
 namespace tevsuite::fmwide
 {
-// Four voices' state for one frame; arrays are [operator][voice] or [voice].
+// Four voices' state for one frame, each array by voice. The voices' own phases and
+// feedback are read and written in place: a vector load of values just stored one by one
+// would wait for the stores.
 struct Quad
 {
-    double phase[4][4];      // operator phases in cycles, advanced by two half-frame sub-steps
+    double* phase[4];        // each voice's four operator phases in cycles, advanced here
+    float* feedback[4];      // each voice's operator 4 output of its last sub-step, updated here
     double frequency[4];     // each voice's frequency in Hz
-    float feedback[4];       // operator 4's last output
     float index2[4], index3[4], index4[4];
     float out[4];            // the frame's output (mean of the two sub-steps)
 };
