@@ -22,23 +22,17 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
     const float feedback = p[12], algorithm = p[13];
     const bool pairs = algorithm != 0.0f;
 
-    // The modulation indices fall from full to "modsustain" with time constant "moddecay".
-    float i2[Lanes], i3[Lanes], i4[Lanes];
+    // The modulation indices fall from full to "modsustain" with time constant "moddecay":
+    // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
     for (int l = 0; l < Lanes; ++l)
     {
-        // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
         Voice& voice = *v[l];
         if (voice.fadesCountdown <= 0)
         {
             voice.fades[0] = exponential (-voice.time / static_cast<double> (p[14]));
             voice.fadesCountdown = 64;
         }
-        const float modEnvelope = static_cast<float> ((1.0 - static_cast<double> (p[15])) * voice.fades[0] + static_cast<double> (p[15]));
-        voice.fades[0] *= frame.fadeStep[0];
         --voice.fadesCountdown;
-        i2[l] = p[9] * modEnvelope;
-        i3[l] = p[10] * modEnvelope;
-        i4[l] = p[11] * modEnvelope;
     }
 
     // Four voices in wide lanes where the machine has them: the same operations lane by lane.
@@ -47,21 +41,31 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
         if (fmwide::available())
         {
             fmwide::Quad q;
-            const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, feedback, algorithm, pairs };
+            const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, frame.fadeStep[0], { p[9], p[10], p[11] }, p[15],
+                                              feedback, algorithm, pairs };
             for (int l = 0; l < Lanes; ++l)
             {
                 q.phase[l] = v[l]->phase;
                 q.feedback[l] = &v[l]->feedback;
                 q.frequency[l] = f[l];
-                q.index2[l] = i2[l];
-                q.index3[l] = i3[l];
-                q.index4[l] = i4[l];
+                q.fade[l] = &v[l]->fades[0];
             }
             fmwide::fmFrame (q, settings);
             for (int l = 0; l < Lanes; ++l)
                 out[l] = { q.out[l], 0.0f };
             return;
         }
+    }
+
+    float i2[Lanes], i3[Lanes], i4[Lanes];
+    for (int l = 0; l < Lanes; ++l)
+    {
+        Voice& voice = *v[l];
+        const float modEnvelope = static_cast<float> ((1.0 - static_cast<double> (p[15])) * voice.fades[0] + static_cast<double> (p[15]));
+        voice.fades[0] *= frame.fadeStep[0];
+        i2[l] = p[9] * modEnvelope;
+        i3[l] = p[10] * modEnvelope;
+        i4[l] = p[11] * modEnvelope;
     }
 
     // Half a frame per sub-step.

@@ -35,11 +35,6 @@ TEV_WIDE Double4 load (const double* p) noexcept
     return Double4 { p[0], p[1], p[2], p[3] };
 }
 
-TEV_WIDE Float4 loadFloats (const float* p) noexcept
-{
-    return Float4 { p[0], p[1], p[2], p[3] };
-}
-
 // oscillatorSine of each lane from its quarter turns x * 4: the same reduction and kernels,
 // the quarter picked on the bits.
 TEV_WIDE Double4 sineOfQuarters (Double4 quarters) noexcept
@@ -101,7 +96,14 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
         for (int l = 0; l < 4; ++l)
             q.phase[l][k] = next[l];
     }
-    const Float4 i2 = loadFloats (q.index2), i3 = loadFloats (q.index3), i4 = loadFloats (q.index4);
+    // The modulation indices fall from full to the sustained part as the fade falls.
+    const Double4 fade = Double4 { *q.fade[0], *q.fade[1], *q.fade[2], *q.fade[3] };
+    const double sustain = settings.modSustain;
+    const Float4 modEnvelope = __builtin_convertvector ((1.0 - sustain) * fade + sustain, Float4);
+    const Float4 i2 = settings.index[0] * modEnvelope, i3 = settings.index[1] * modEnvelope, i4 = settings.index[2] * modEnvelope;
+    const Double4 nextFade = fade * settings.fadeStep;
+    for (int l = 0; l < 4; ++l)
+        *q.fade[l] = nextFade[l];
     const float feedback = settings.feedback;
 
     // The two sub-steps' chains meet only at operator 4's feedback; written level by level so

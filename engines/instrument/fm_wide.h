@@ -18,8 +18,8 @@ struct Quad
 {
     double* phase[4];        // each voice's four operator phases in cycles, advanced here
     float* feedback[4];      // each voice's operator 4 output of its last sub-step, updated here
+    double* fade[4];         // each voice's modulator fade exp (-t / moddecay), stepped here
     double frequency[4];     // each voice's frequency in Hz
-    float index2[4], index3[4], index4[4];
     float out[4];            // the frame's output (mean of the two sub-steps)
 };
 
@@ -28,6 +28,9 @@ struct Settings
 {
     double ratio[4];         // each operator's frequency ratio
     double rate;             // sample rate in Hz
+    double fadeStep;         // the modulator fade's factor per frame
+    float index[3];          // operators 2 to 4's full modulation indices
+    float modSustain;        // the part of the indices that stays
     float feedback;          // operator 4's feedback in radians
     float algorithm;         // the blend towards the pairs
     bool pairs;              // whether the blend is taken at all
