@@ -41,13 +41,13 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
         if (fmwide::available())
         {
             fmwide::Quad q;
+            q.frequency = f;
             const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, frame.fadeStep[0], { p[9], p[10], p[11] }, p[15],
                                               feedback, algorithm, pairs };
             for (int l = 0; l < Lanes; ++l)
             {
                 q.phase[l] = v[l]->phase;
                 q.feedback[l] = &v[l]->feedback;
-                q.frequency[l] = f[l];
                 q.fade[l] = &v[l]->fades[0];
             }
             fmwide::fmFrame (q, settings);

@@ -30,11 +30,6 @@ using Float4 = float __attribute__ ((vector_size (16)));
 
 #define TEV_WIDE [[gnu::target ("avx2"), gnu::always_inline]] inline
 
-TEV_WIDE Double4 load (const double* p) noexcept
-{
-    return Double4 { p[0], p[1], p[2], p[3] };
-}
-
 // oscillatorSine of each lane from its quarter turns x * 4: the same reduction and kernels,
 // the quarter picked on the bits.
 TEV_WIDE Double4 sineOfQuarters (Double4 quarters) noexcept
@@ -80,7 +75,7 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
 [[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
 {
     // Half a frame per sub-step: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
-    const Double4 frequency = load (q.frequency);
+    const Double4 frequency = Double4 { q.frequency[0], q.frequency[1], q.frequency[2], q.frequency[3] };
     const Double4 ceiling = Double4 {} + 0.8 * settings.rate;
     const Double4 twiceRate = Double4 {} + 2.0 * settings.rate;
     Double4 phaseA[4], phaseB[4];

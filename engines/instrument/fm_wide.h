@@ -19,7 +19,7 @@ struct Quad
     double* phase[4];        // each voice's four operator phases in cycles, advanced here
     float* feedback[4];      // each voice's operator 4 output of its last sub-step, updated here
     double* fade[4];         // each voice's modulator fade exp (-t / moddecay), stepped here
-    double frequency[4];     // each voice's frequency in Hz
+    const double* frequency; // the four voices' frequencies in Hz
     float out[4];            // the frame's output (mean of the two sub-steps)
 };
 

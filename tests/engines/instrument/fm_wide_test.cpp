@@ -79,12 +79,12 @@ TEST (FmWideLanes, FourVoicesMatchTheOneVoiceFrameBitForBit)
         for (int n = 0; n < 2000; ++n)
         {
             tevsuite::fmwide::Quad q;
+            q.frequency = frequencies;
             for (int l = 0; l < 4; ++l)
             {
                 q.phase[l] = phase[l];
                 q.feedback[l] = &feedback[l];
                 q.fade[l] = &fade[l];
-                q.frequency[l] = frequencies[l];
             }
             tevsuite::fmwide::fmFrame (q, s);
             for (int l = 0; l < 4; ++l)
