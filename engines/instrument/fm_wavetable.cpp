@@ -1,6 +1,7 @@
 // Voices of the four-operator FM synthesizer (57) and the wavetable synthesizer (58), and the
 // wavetable bank.
 
+#include "engines/instrument/fm_wide.h"
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
 
@@ -21,28 +22,57 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
     const float feedback = p[12], algorithm = p[13];
     const bool pairs = algorithm != 0.0f;
 
-    // The modulation indices fall from full to "modsustain" with time constant "moddecay".
-    float i2[Lanes], i3[Lanes], i4[Lanes];
-    double step[Lanes][4];
+    // The modulation indices fall from full to "modsustain" with time constant "moddecay":
+    // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
     for (int l = 0; l < Lanes; ++l)
     {
-        // exp(-t / moddecay), stepped frame by frame between direct evaluations every 64 frames.
         Voice& voice = *v[l];
         if (voice.fadesCountdown <= 0)
         {
             voice.fades[0] = exponential (-voice.time / static_cast<double> (p[14]));
             voice.fadesCountdown = 64;
         }
+        --voice.fadesCountdown;
+    }
+
+    // Four voices in wide lanes where the machine has them: the same operations lane by lane.
+    if constexpr (Lanes == 4)
+    {
+        if (fmwide::available())
+        {
+            fmwide::Quad q;
+            q.frequency = f;
+            const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, frame.fadeStep[0], { p[9], p[10], p[11] }, p[15],
+                                              feedback, algorithm, pairs };
+            for (int l = 0; l < Lanes; ++l)
+            {
+                q.phase[l] = v[l]->phase;
+                q.feedback[l] = &v[l]->feedback;
+                q.fade[l] = &v[l]->fades[0];
+            }
+            fmwide::fmFrame (q, settings);
+            for (int l = 0; l < Lanes; ++l)
+                out[l] = { q.out[l], 0.0f };
+            return;
+        }
+    }
+
+    float i2[Lanes], i3[Lanes], i4[Lanes];
+    for (int l = 0; l < Lanes; ++l)
+    {
+        Voice& voice = *v[l];
         const float modEnvelope = static_cast<float> ((1.0 - static_cast<double> (p[15])) * voice.fades[0] + static_cast<double> (p[15]));
         voice.fades[0] *= frame.fadeStep[0];
-        --voice.fadesCountdown;
         i2[l] = p[9] * modEnvelope;
         i3[l] = p[10] * modEnvelope;
         i4[l] = p[11] * modEnvelope;
-        // Half a frame per sub-step.
+    }
+
+    // Half a frame per sub-step.
+    double step[Lanes][4];
+    for (int l = 0; l < Lanes; ++l)
         for (int k = 0; k < 4; ++k)
             step[l][k] = std::min (static_cast<double> (p[5 + k]) * f[l], 0.8 * rate) / (2.0 * rate);
-    }
 
     // One sub-step of the operator graph: the chain 4 -> 3 -> 2 -> 1 and, when the algorithm
     // leans towards the pairs, operator 1 driven by an unmodulated operator 2; then half a step.

@@ -5,6 +5,7 @@ tev_add_test(instrument_tests
     engines/instrument/models_test.cpp
     engines/instrument/reference_test.cpp
     engines/instrument/presets_test.cpp
+    engines/instrument/fm_wide_test.cpp
 )
 target_link_libraries(instrument_tests PRIVATE tev_dsp)
 

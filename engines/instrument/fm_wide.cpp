@@ -1,0 +1,151 @@
+// Four FM voices in AVX2 lanes.
+
+#if defined(__GNUC__) && ! defined(__clang__)
+// The four-lane vectors are only passed between functions compiled for AVX2.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+#include "engines/instrument/fm_wide.h"
+
+#include "engines/dsp/fast_math.h"
+#include "engines/dsp/primitives.h"
+
+#include <cstdint>
+#include <immintrin.h>
+
+namespace tevsuite::fmwide
+{
+namespace
+{
+#ifdef TEV_FM_WIDE_LANES
+// Asked once as the program loads, so the audio thread never waits on a first-use guard.
+const bool wide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+using Double4 = double __attribute__ ((vector_size (32)));
+using Int64x4 = int64_t __attribute__ ((vector_size (32)));
+using Float4 = float __attribute__ ((vector_size (16)));
+
+#define TEV_WIDE [[gnu::target ("avx2"), gnu::always_inline]] inline
+
+// oscillatorSine of each lane from its quarter turns x * 4: the same reduction and kernels,
+// the quarter picked on the bits.
+TEV_WIDE Double4 sineOfQuarters (Double4 quarters) noexcept
+{
+    const Double4 shifter = Double4 {} + 6755399441055744.0;
+    const Double4 shifted = quarters + shifter;
+    // The nearest integer, ties to even, as shifted - shifter gives it, in one instruction.
+    const Double4 q = reinterpret_cast<Double4> (
+        _mm256_round_pd (reinterpret_cast<__m256d> (quarters), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    const Double4 a = (quarters - q) * 1.5707963267948966192;
+    const Double4 z = a * a;
+    const Int64x4 quarter = reinterpret_cast<Int64x4> (shifted);
+    const Int64x4 s = reinterpret_cast<Int64x4> (sinKernel (a, z));
+    const Int64x4 c = reinterpret_cast<Int64x4> (cosKernel (z));
+    const Int64x4 pickCosine = -(quarter & 1);
+    const Int64x4 negate = (quarter & 2) << 62;
+    return reinterpret_cast<Double4> (((s & ~pickCosine) | (c & pickCosine)) ^ negate);
+}
+
+// sin of single-precision angles, evaluated in double and rounded. (r / 2 pi) * 4 is taken as
+// r * (4 / 2 pi): scaling by four is exact, so both round alike, one multiply sooner. The
+// conversions are explicit vector conversions so the rounding to float is never folded away.
+TEV_WIDE Float4 sine (Float4 radians) noexcept
+{
+    constexpr double quartersPerRadian = 4.0 * 0.15915494309189533577;
+    return __builtin_convertvector (sineOfQuarters (__builtin_convertvector (radians, Double4) * quartersPerRadian), Float4);
+}
+
+// 2 pi phase rounded to single precision.
+TEV_WIDE Float4 angleOf (Double4 phase) noexcept
+{
+    return __builtin_convertvector (phase * kTwoPi, Float4);
+}
+
+// phase + step, wrapped below 1 (steps within [0, 0.45]).
+TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
+{
+    phase += step;
+    const Int64x4 wrapped = phase >= 1.0;
+    return phase - reinterpret_cast<Double4> (wrapped & reinterpret_cast<Int64x4> (Double4 {} + 1.0));
+}
+
+[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
+{
+    // Half a frame per sub-step: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
+    const Double4 frequency = Double4 { q.frequency[0], q.frequency[1], q.frequency[2], q.frequency[3] };
+    const Double4 ceiling = Double4 {} + 0.8 * settings.rate;
+    const Double4 twiceRate = Double4 {} + 2.0 * settings.rate;
+    Double4 phaseA[4], phaseB[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        const Double4 wanted = settings.ratio[k] * frequency;
+        const Int64x4 capped = ceiling < wanted;
+        const Double4 step = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
+                             / twiceRate;
+        phaseA[k] = Double4 { q.phase[0][k], q.phase[1][k], q.phase[2][k], q.phase[3][k] };
+        phaseB[k] = advanced (phaseA[k], step);
+        const Double4 next = advanced (phaseB[k], step);
+        for (int l = 0; l < 4; ++l)
+            q.phase[l][k] = next[l];
+    }
+    // The modulation indices fall from full to the sustained part as the fade falls.
+    const Double4 fade = Double4 { *q.fade[0], *q.fade[1], *q.fade[2], *q.fade[3] };
+    const double sustain = settings.modSustain;
+    const Float4 modEnvelope = __builtin_convertvector ((1.0 - sustain) * fade + sustain, Float4);
+    const Float4 i2 = settings.index[0] * modEnvelope, i3 = settings.index[1] * modEnvelope, i4 = settings.index[2] * modEnvelope;
+    const Double4 nextFade = fade * settings.fadeStep;
+    for (int l = 0; l < 4; ++l)
+        *q.fade[l] = nextFade[l];
+    const float feedback = settings.feedback;
+
+    // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
+    // that the second chain runs beside the first.
+    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * Float4 { *q.feedback[0], *q.feedback[1], *q.feedback[2], *q.feedback[3] });
+    const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
+    const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
+    const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
+    const Float4 op2a = sine (i3 * op3a + angleOf (phaseA[1]));
+    const Float4 op2b = sine (i3 * op3b + angleOf (phaseB[1]));
+    const Float4 op1a = sine (op2a * i2 + angleOf (phaseA[0]));
+    const Float4 op1b = sine (op2b * i2 + angleOf (phaseB[0]));
+    Float4 resultA = op1a, resultB = op1b;
+    if (settings.pairs)
+    {
+        // Operator 1 driven by an unmodulated operator 2, blended by the algorithm.
+        const float algorithm = settings.algorithm;
+        const Float4 parallelA = sine (__builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4) * i2 + angleOf (phaseA[0]));
+        const Float4 parallelB = sine (__builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4) * i2 + angleOf (phaseB[0]));
+        resultA = op1a + ((parallelA + op3a) * 0.5f - op1a) * algorithm;
+        resultB = op1b + ((op3b + parallelB) * 0.5f - op1b) * algorithm;
+    }
+    const Float4 out = resultB * 0.5f + resultA * 0.5f;
+    for (int l = 0; l < 4; ++l)
+    {
+        *q.feedback[l] = op4b[l];
+        q.out[l] = out[l];
+    }
+}
+#undef TEV_WIDE
+#else
+const bool wide = false;
+#endif
+} // namespace
+
+bool available() noexcept
+{
+    return wide;
+}
+
+void fmFrame (Quad& q, const Settings& settings) noexcept
+{
+#ifdef TEV_FM_WIDE_LANES
+    frameWide (q, settings);
+#else
+    (void) q;
+    (void) settings;
+#endif
+}
+} // namespace tevsuite::fmwide
