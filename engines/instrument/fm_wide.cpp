@@ -72,38 +72,70 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
     return phase - reinterpret_cast<Double4> (wrapped & reinterpret_cast<Int64x4> (Double4 {} + 1.0));
 }
 
-[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
+// The four voices' running state, in registers through a run.
+struct State
 {
-    // Half a frame per sub-step: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
-    const Double4 frequency = Double4 { q.frequency[0], q.frequency[1], q.frequency[2], q.frequency[3] };
+    Double4 phase[4];
+    Double4 fade;
+    Float4 feedback;
+};
+
+// The phase steps of half a frame: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
+TEV_WIDE void stepsOf (const double* frequencies, const Settings& settings, Double4 (&step)[4]) noexcept
+{
+    const Double4 frequency = Double4 { frequencies[0], frequencies[1], frequencies[2], frequencies[3] };
     const Double4 ceiling = Double4 {} + 0.8 * settings.rate;
     const Double4 twiceRate = Double4 {} + 2.0 * settings.rate;
-    Double4 phaseA[4], phaseB[4];
     for (int k = 0; k < 4; ++k)
     {
         const Double4 wanted = settings.ratio[k] * frequency;
         const Int64x4 capped = ceiling < wanted;
-        const Double4 step = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
-                             / twiceRate;
-        phaseA[k] = Double4 { q.phase[0][k], q.phase[1][k], q.phase[2][k], q.phase[3][k] };
-        phaseB[k] = advanced (phaseA[k], step);
-        const Double4 next = advanced (phaseB[k], step);
+        step[k] = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
+                  / twiceRate;
+    }
+}
+
+TEV_WIDE void load (State& state, double* const (&phase)[4], float* const (&feedback)[4], double* const (&fade)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        state.phase[k] = Double4 { phase[0][k], phase[1][k], phase[2][k], phase[3][k] };
+    state.fade = Double4 { *fade[0], *fade[1], *fade[2], *fade[3] };
+    state.feedback = Float4 { *feedback[0], *feedback[1], *feedback[2], *feedback[3] };
+}
+
+TEV_WIDE void store (const State& state, double* const (&phase)[4], float* const (&feedback)[4], double* const (&fade)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 4; ++l)
-            q.phase[l][k] = next[l];
+            phase[l][k] = state.phase[k][l];
+    for (int l = 0; l < 4; ++l)
+    {
+        *fade[l] = state.fade[l];
+        *feedback[l] = state.feedback[l];
+    }
+}
+
+// One frame of the four voices: the state moves on by a frame, the output is returned.
+TEV_WIDE Float4 frameOf (State& state, const Double4 (&step)[4], const Settings& settings) noexcept
+{
+    Double4 phaseA[4], phaseB[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        phaseA[k] = state.phase[k];
+        phaseB[k] = advanced (phaseA[k], step[k]);
+        state.phase[k] = advanced (phaseB[k], step[k]);
     }
     // The modulation indices fall from full to the sustained part as the fade falls.
-    const Double4 fade = Double4 { *q.fade[0], *q.fade[1], *q.fade[2], *q.fade[3] };
+    const Double4 fade = state.fade;
     const double sustain = settings.modSustain;
     const Float4 modEnvelope = __builtin_convertvector ((1.0 - sustain) * fade + sustain, Float4);
     const Float4 i2 = settings.index[0] * modEnvelope, i3 = settings.index[1] * modEnvelope, i4 = settings.index[2] * modEnvelope;
-    const Double4 nextFade = fade * settings.fadeStep;
-    for (int l = 0; l < 4; ++l)
-        *q.fade[l] = nextFade[l];
+    state.fade = fade * settings.fadeStep;
     const float feedback = settings.feedback;
 
     // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
     // that the second chain runs beside the first.
-    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * Float4 { *q.feedback[0], *q.feedback[1], *q.feedback[2], *q.feedback[3] });
+    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * state.feedback);
     const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
     const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
     const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
@@ -121,12 +153,40 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
         resultA = op1a + ((parallelA + op3a) * 0.5f - op1a) * algorithm;
         resultB = op1b + ((op3b + parallelB) * 0.5f - op1b) * algorithm;
     }
-    const Float4 out = resultB * 0.5f + resultA * 0.5f;
+    state.feedback = op4b;
+    return resultB * 0.5f + resultA * 0.5f;
+}
+
+[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
+{
+    Double4 step[4];
+    stepsOf (q.frequency, settings, step);
+    State state;
+    load (state, q.phase, q.feedback, q.fade);
+    const Float4 out = frameOf (state, step, settings);
+    store (state, q.phase, q.feedback, q.fade);
     for (int l = 0; l < 4; ++l)
-    {
-        *q.feedback[l] = op4b[l];
         q.out[l] = out[l];
+}
+
+// The frames one after another with the state in registers, so that a frame's chains overlap
+// the next frame's (only operator 4's feedback carries over).
+[[gnu::target ("avx2")]] void runWide (const Run& run, const Settings& settings) noexcept
+{
+    Double4 step[4];
+    stepsOf (run.frequency, settings, step);
+    State state;
+    load (state, run.phase, run.feedback, run.fade);
+    for (int j = 0; j < run.frames; ++j)
+    {
+        const Int64x4 fresh = Int64x4 { run.fresh[j][0], run.fresh[j][1], run.fresh[j][2], run.fresh[j][3] };
+        const Int64x4 freshFade = reinterpret_cast<Int64x4> (Double4 { run.freshFade[j][0], run.freshFade[j][1], run.freshFade[j][2], run.freshFade[j][3] });
+        state.fade = reinterpret_cast<Double4> ((freshFade & fresh) | (reinterpret_cast<Int64x4> (state.fade) & ~fresh));
+        const Float4 out = frameOf (state, step, settings);
+        for (int l = 0; l < 4; ++l)
+            run.out[j][l] = out[l];
     }
+    store (state, run.phase, run.feedback, run.fade);
 }
 #undef TEV_WIDE
 #else
@@ -145,6 +205,16 @@ void fmFrame (Quad& q, const Settings& settings) noexcept
     frameWide (q, settings);
 #else
     (void) q;
+    (void) settings;
+#endif
+}
+
+void fmRun (const Run& run, const Settings& settings) noexcept
+{
+#ifdef TEV_FM_WIDE_LANES
+    runWide (run, settings);
+#else
+    (void) run;
     (void) settings;
 #endif
 }
