@@ -139,25 +139,34 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
         int ends[4];
         double f[4];
         float level[4][kVoiceRunFrames];
-        int span = 0;
+        // The envelopes on copies of their state, the voices side by side: the levels stay in
+        // registers and the voices' chains overlap.
+        Voice envelope[4];
         for (int l = 0; l < lanes; ++l)
         {
             Voice& voice = voices[static_cast<std::size_t> (indices[g + l])];
             v[l] = &voice;
-            int end = count;
-            for (int j = 0; j < count; ++j)
-            {
-                voice.pitch = voice.note;
-                if (! stepEnvelope (voice, sustain))
-                {
-                    end = j;
-                    break;
-                }
-                level[l][j] = voice.level;
-            }
-            ends[l] = end;
+            voice.pitch = voice.note;
+            envelope[l].stage = voice.stage;
+            envelope[l].level = voice.level;
+            ends[l] = count;
             f[l] = frequencyOf (voice);
-            span = std::max (span, end);
+        }
+        for (int j = 0; j < count; ++j)
+            for (int l = 0; l < lanes; ++l)
+                if (j < ends[l])
+                {
+                    if (stepEnvelope (envelope[l], sustain))
+                        level[l][j] = envelope[l].level;
+                    else
+                        ends[l] = j;
+                }
+        int span = 0;
+        for (int l = 0; l < lanes; ++l)
+        {
+            v[l]->stage = envelope[l].stage;
+            v[l]->level = envelope[l].level;
+            span = std::max (span, ends[l]);
         }
 
         float sample[4][kVoiceRunFrames];
@@ -166,20 +175,24 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
             // The fades' fresh evaluations every 64 frames at the voices' clocks, then the run.
             int64_t fresh[kVoiceRunFrames][4] {};
             double freshFade[kVoiceRunFrames][4] {};
+            const double timeStep = 1.0 / rate;
             for (int l = 0; l < 4; ++l)
             {
-                Voice& voice = *v[l];
+                double time = v[l]->time;
+                int32_t countdown = v[l]->fadesCountdown;
                 for (int j = 0; j < ends[l]; ++j)
                 {
-                    if (voice.fadesCountdown <= 0)
+                    if (countdown <= 0)
                     {
                         fresh[j][l] = -1;
-                        freshFade[j][l] = exponential (-voice.time / static_cast<double> (p[14]));
-                        voice.fadesCountdown = 64;
+                        freshFade[j][l] = exponential (-time / static_cast<double> (p[14]));
+                        countdown = 64;
                     }
-                    --voice.fadesCountdown;
-                    voice.time += 1.0 / rate;
+                    --countdown;
+                    time += timeStep;
                 }
+                v[l]->time = time;
+                v[l]->fadesCountdown = countdown;
             }
             float out[kVoiceRunFrames][4];
             const fmwide::Run run { { v[0]->phase, v[1]->phase, v[2]->phase, v[3]->phase },
