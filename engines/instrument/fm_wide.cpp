@@ -115,8 +115,18 @@ TEV_WIDE void store (const State& state, double* const (&phase)[4], float* const
     }
 }
 
-// One frame of the four voices: the state moves on by a frame, the output is returned.
-TEV_WIDE Float4 frameOf (State& state, const Double4 (&step)[4], const Settings& settings) noexcept
+// One frame's values between the stages of its graph.
+struct Flight
+{
+    Float4 angle[3][2];  // operators 1 to 3's angles, by sub-step
+    Float4 i2, i3, i4;   // the modulation indices
+    Float4 op4[2], op3[2], op2[2];
+    Float4 drive[2];     // the unmodulated operator 2 of the pairs, by sub-step
+};
+
+// The frame's first stage: the phases, the fade and operator 4's two sub-steps, the only
+// values a frame hands the next (its feedback). The state moves on by a frame.
+TEV_WIDE void headOf (State& state, const Double4 (&step)[4], const Settings& settings, Flight& flight) noexcept
 {
     Double4 phaseA[4], phaseB[4];
     for (int k = 0; k < 4; ++k)
@@ -129,31 +139,55 @@ TEV_WIDE Float4 frameOf (State& state, const Double4 (&step)[4], const Settings&
     const Double4 fade = state.fade;
     const double sustain = settings.modSustain;
     const Float4 modEnvelope = __builtin_convertvector ((1.0 - sustain) * fade + sustain, Float4);
-    const Float4 i2 = settings.index[0] * modEnvelope, i3 = settings.index[1] * modEnvelope, i4 = settings.index[2] * modEnvelope;
+    flight.i2 = settings.index[0] * modEnvelope;
+    flight.i3 = settings.index[1] * modEnvelope;
+    flight.i4 = settings.index[2] * modEnvelope;
     state.fade = fade * settings.fadeStep;
-    const float feedback = settings.feedback;
 
-    // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
-    // that the second chain runs beside the first.
-    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * state.feedback);
-    const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
-    const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
-    const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
-    const Float4 op2a = sine (i3 * op3a + angleOf (phaseA[1]));
-    const Float4 op2b = sine (i3 * op3b + angleOf (phaseB[1]));
-    const Float4 op1a = sine (op2a * i2 + angleOf (phaseA[0]));
-    const Float4 op1b = sine (op2b * i2 + angleOf (phaseB[0]));
+    const float feedback = settings.feedback;
+    flight.op4[0] = sine (angleOf (phaseA[3]) + feedback * state.feedback);
+    flight.op4[1] = sine (angleOf (phaseB[3]) + feedback * flight.op4[0]);
+    state.feedback = flight.op4[1];
+    for (int k = 0; k < 3; ++k)
+    {
+        flight.angle[k][0] = angleOf (phaseA[k]);
+        flight.angle[k][1] = angleOf (phaseB[k]);
+    }
+    if (settings.pairs)
+    {
+        flight.drive[0] = __builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4);
+        flight.drive[1] = __builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4);
+    }
+}
+
+// Operators 3 and 2, both sub-steps side by side.
+TEV_WIDE void operator3Of (Flight& flight) noexcept
+{
+    flight.op3[0] = sine (flight.angle[2][0] + flight.op4[0] * flight.i4);
+    flight.op3[1] = sine (flight.angle[2][1] + flight.op4[1] * flight.i4);
+}
+
+TEV_WIDE void operator2Of (Flight& flight) noexcept
+{
+    flight.op2[0] = sine (flight.i3 * flight.op3[0] + flight.angle[1][0]);
+    flight.op2[1] = sine (flight.i3 * flight.op3[1] + flight.angle[1][1]);
+}
+
+// Operator 1 and, where pairs is set, operator 1 driven by the unmodulated operator 2,
+// blended by the algorithm; the frame's output, the mean of the two sub-steps.
+TEV_WIDE Float4 outputOf (const Flight& flight, const Settings& settings) noexcept
+{
+    const Float4 op1a = sine (flight.op2[0] * flight.i2 + flight.angle[0][0]);
+    const Float4 op1b = sine (flight.op2[1] * flight.i2 + flight.angle[0][1]);
     Float4 resultA = op1a, resultB = op1b;
     if (settings.pairs)
     {
-        // Operator 1 driven by an unmodulated operator 2, blended by the algorithm.
         const float algorithm = settings.algorithm;
-        const Float4 parallelA = sine (__builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4) * i2 + angleOf (phaseA[0]));
-        const Float4 parallelB = sine (__builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4) * i2 + angleOf (phaseB[0]));
-        resultA = op1a + ((parallelA + op3a) * 0.5f - op1a) * algorithm;
-        resultB = op1b + ((op3b + parallelB) * 0.5f - op1b) * algorithm;
+        const Float4 parallelA = sine (flight.drive[0] * flight.i2 + flight.angle[0][0]);
+        const Float4 parallelB = sine (flight.drive[1] * flight.i2 + flight.angle[0][1]);
+        resultA = op1a + ((parallelA + flight.op3[0]) * 0.5f - op1a) * algorithm;
+        resultB = op1b + ((flight.op3[1] + parallelB) * 0.5f - op1b) * algorithm;
     }
-    state.feedback = op4b;
     return resultB * 0.5f + resultA * 0.5f;
 }
 
@@ -163,28 +197,47 @@ TEV_WIDE Float4 frameOf (State& state, const Double4 (&step)[4], const Settings&
     stepsOf (q.frequency, settings, step);
     State state;
     load (state, q.phase, q.feedback, q.fade);
-    const Float4 out = frameOf (state, step, settings);
+    Flight flight;
+    headOf (state, step, settings, flight);
+    operator3Of (flight);
+    operator2Of (flight);
+    const Float4 out = outputOf (flight, settings);
     store (state, q.phase, q.feedback, q.fade);
     for (int l = 0; l < 4; ++l)
         q.out[l] = out[l];
 }
 
-// The frames one after another with the state in registers, so that a frame's chains overlap
-// the next frame's (only operator 4's feedback carries over).
+// The frames one after another with the state in registers, pipelined: frame n's operator 4
+// beside frame n - 1's operator 3, n - 2's operator 2 and n - 3's operator 1, so that only
+// operator 4's feedback chain runs frame after frame.
 [[gnu::target ("avx2")]] void runWide (const Run& run, const Settings& settings) noexcept
 {
     Double4 step[4];
     stepsOf (run.frequency, settings, step);
     State state;
     load (state, run.phase, run.feedback, run.fade);
-    for (int j = 0; j < run.frames; ++j)
+    Flight flight[4];
+    const int frames = run.frames;
+    for (int n = 0; n < frames + 3; ++n)
     {
-        const Int64x4 fresh = Int64x4 { run.fresh[j][0], run.fresh[j][1], run.fresh[j][2], run.fresh[j][3] };
-        const Int64x4 freshFade = reinterpret_cast<Int64x4> (Double4 { run.freshFade[j][0], run.freshFade[j][1], run.freshFade[j][2], run.freshFade[j][3] });
-        state.fade = reinterpret_cast<Double4> ((freshFade & fresh) | (reinterpret_cast<Int64x4> (state.fade) & ~fresh));
-        const Float4 out = frameOf (state, step, settings);
-        for (int l = 0; l < 4; ++l)
-            run.out[j][l] = out[l];
+        if (n < frames)
+        {
+            Int64x4 fresh;
+            Double4 freshFade;
+            __builtin_memcpy (&fresh, run.fresh[n], sizeof (fresh));
+            __builtin_memcpy (&freshFade, run.freshFade[n], sizeof (freshFade));
+            state.fade = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (freshFade) & fresh) | (reinterpret_cast<Int64x4> (state.fade) & ~fresh));
+            headOf (state, step, settings, flight[n & 3]);
+        }
+        if (n >= 1 && n - 1 < frames)
+            operator3Of (flight[(n - 1) & 3]);
+        if (n >= 2 && n - 2 < frames)
+            operator2Of (flight[(n - 2) & 3]);
+        if (n >= 3)
+        {
+            const Float4 out = outputOf (flight[(n - 3) & 3], settings);
+            __builtin_memcpy (run.out[n - 3], &out, sizeof (out));
+        }
     }
     store (state, run.phase, run.feedback, run.fade);
 }
