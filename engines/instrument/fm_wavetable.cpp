@@ -139,11 +139,14 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
         int ends[4];
         double f[4];
         float level[4][kVoiceRunFrames];
-        // The envelopes on copies of their state, the voices side by side: the levels stay in
-        // registers and the voices' chains overlap.
+        // The envelopes on copies of their state, the voices side by side (four lanes, the
+        // missing ones ended at once): the levels stay in registers and the chains overlap.
         Voice envelope[4];
-        for (int l = 0; l < lanes; ++l)
+        for (int l = 0; l < 4; ++l)
         {
+            ends[l] = 0;
+            if (l >= lanes)
+                continue;
             Voice& voice = voices[static_cast<std::size_t> (indices[g + l])];
             v[l] = &voice;
             voice.pitch = voice.note;
@@ -153,7 +156,7 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
             f[l] = frequencyOf (voice);
         }
         for (int j = 0; j < count; ++j)
-            for (int l = 0; l < lanes; ++l)
+            for (int l = 0; l < 4; ++l)
                 if (j < ends[l])
                 {
                     if (stepEnvelope (envelope[l], sustain))
@@ -176,23 +179,30 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
             int64_t fresh[kVoiceRunFrames][4] {};
             double freshFade[kVoiceRunFrames][4] {};
             const double timeStep = 1.0 / rate;
+            double time[4];
+            int32_t countdown[4];
             for (int l = 0; l < 4; ++l)
             {
-                double time = v[l]->time;
-                int32_t countdown = v[l]->fadesCountdown;
-                for (int j = 0; j < ends[l]; ++j)
-                {
-                    if (countdown <= 0)
+                time[l] = v[l]->time;
+                countdown[l] = v[l]->fadesCountdown;
+            }
+            for (int j = 0; j < span; ++j)
+                for (int l = 0; l < 4; ++l)
+                    if (j < ends[l])
                     {
-                        fresh[j][l] = -1;
-                        freshFade[j][l] = exponential (-time / static_cast<double> (p[14]));
-                        countdown = 64;
+                        if (countdown[l] <= 0)
+                        {
+                            fresh[j][l] = -1;
+                            freshFade[j][l] = exponential (-time[l] / static_cast<double> (p[14]));
+                            countdown[l] = 64;
+                        }
+                        --countdown[l];
+                        time[l] += timeStep;
                     }
-                    --countdown;
-                    time += timeStep;
-                }
-                v[l]->time = time;
-                v[l]->fadesCountdown = countdown;
+            for (int l = 0; l < 4; ++l)
+            {
+                v[l]->time = time[l];
+                v[l]->fadesCountdown = countdown[l];
             }
             float out[kVoiceRunFrames][4];
             const fmwide::Run run { { v[0]->phase, v[1]->phase, v[2]->phase, v[3]->phase },
