@@ -265,13 +265,18 @@ void InstrumentEngine::fmRun (float* left, float* right, int count, const float*
         }
     }
 
+    // The output smoothers as renderFrame steps them, in registers through the run.
+    float smoothL = smoothing[0], smoothR = smoothing[1];
+    const float gain = frame.outputGain;
     for (int j = 0; j < count; ++j)
     {
-        smoothing[0] = flushTiny (smoothing[0] + (outL[j] - smoothing[0]) * 0.89585245f);
-        smoothing[1] = flushTiny (smoothing[1] + (outR[j] - smoothing[1]) * 0.89585245f);
-        left[j] = smoothing[0] * frame.outputGain;
-        right[j] = smoothing[1] * frame.outputGain;
+        smoothL = flushTiny (smoothL + (outL[j] - smoothL) * 0.89585245f);
+        smoothR = flushTiny (smoothR + (outR[j] - smoothR) * 0.89585245f);
+        left[j] = smoothL * gain;
+        right[j] = smoothR * gain;
     }
+    smoothing[0] = smoothL;
+    smoothing[1] = smoothR;
     frameCount += static_cast<uint64_t> (count);
 }
 
