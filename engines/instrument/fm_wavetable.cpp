@@ -5,6 +5,8 @@
 #include "engines/instrument/instrument_engine.h"
 #include "engines/instrument/voice_parts.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -112,6 +114,171 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
 template void InstrumentEngine::fmVoices<1> (Voice* const (&)[1], const double (&)[1], VoiceOutput (&)[1]) noexcept;
 template void InstrumentEngine::fmVoices<2> (Voice* const (&)[2], const double (&)[2], VoiceOutput (&)[2]) noexcept;
 template void InstrumentEngine::fmVoices<4> (Voice* const (&)[4], const double (&)[4], VoiceOutput (&)[4]) noexcept;
+
+void InstrumentEngine::fmRun (float* left, float* right, int count, const float* given) noexcept
+{
+    sanitise (given);
+    const float* p = params.data();
+    const float sustain = p[3];
+    const fmwide::Settings settings { { p[5], p[6], p[7], p[8] }, rate, frame.fadeStep[0], { p[9], p[10], p[11] }, p[15],
+                                      p[12], p[13], p[13] != 0.0f };
+
+    int indices[kVoiceCount];
+    int voiceCount = 0;
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+        indices[voiceCount++] = std::countr_zero (mask);
+
+    // Group by group of four voices in the order renderFrame mixes them: each frame's sums
+    // take the voices in that order, as renderFrame adds them (a voice adds nothing from the
+    // frame its release ends).
+    float outL[kVoiceRunFrames] {}, outR[kVoiceRunFrames] {};
+    for (int g = 0; g < voiceCount; g += 4)
+    {
+        const int lanes = std::min (4, voiceCount - g);
+        Voice* v[4];
+        int ends[4];
+        double f[4];
+        float level[4][kVoiceRunFrames];
+        // The envelopes on copies of their state, the voices side by side (four lanes, the
+        // missing ones ended at once): the levels stay in registers and the chains overlap.
+        Voice envelope[4];
+        for (int l = 0; l < 4; ++l)
+        {
+            ends[l] = 0;
+            if (l >= lanes)
+                continue;
+            Voice& voice = voices[static_cast<std::size_t> (indices[g + l])];
+            v[l] = &voice;
+            voice.pitch = voice.note;
+            envelope[l].stage = voice.stage;
+            envelope[l].level = voice.level;
+            ends[l] = count;
+            f[l] = frequencyOf (voice);
+        }
+        for (int j = 0; j < count; ++j)
+            for (int l = 0; l < 4; ++l)
+                if (j < ends[l])
+                {
+                    if (stepEnvelope (envelope[l], sustain))
+                        level[l][j] = envelope[l].level;
+                    else
+                        ends[l] = j;
+                }
+        int span = 0;
+        for (int l = 0; l < lanes; ++l)
+        {
+            v[l]->stage = envelope[l].stage;
+            v[l]->level = envelope[l].level;
+            span = std::max (span, ends[l]);
+        }
+
+        float sample[4][kVoiceRunFrames];
+        if (lanes == 4)
+        {
+            // The fades' fresh evaluations every 64 frames at the voices' clocks, then the run.
+            int64_t fresh[kVoiceRunFrames][4] {};
+            double freshFade[kVoiceRunFrames][4] {};
+            const double timeStep = 1.0 / rate;
+            double time[4];
+            int32_t countdown[4];
+            for (int l = 0; l < 4; ++l)
+            {
+                time[l] = v[l]->time;
+                countdown[l] = v[l]->fadesCountdown;
+            }
+            for (int j = 0; j < span; ++j)
+                for (int l = 0; l < 4; ++l)
+                    if (j < ends[l])
+                    {
+                        if (countdown[l] <= 0)
+                        {
+                            fresh[j][l] = -1;
+                            freshFade[j][l] = exponential (-time[l] / static_cast<double> (p[14]));
+                            countdown[l] = 64;
+                        }
+                        --countdown[l];
+                        time[l] += timeStep;
+                    }
+            for (int l = 0; l < 4; ++l)
+            {
+                v[l]->time = time[l];
+                v[l]->fadesCountdown = countdown[l];
+            }
+            float out[kVoiceRunFrames][4];
+            const fmwide::Run run { { v[0]->phase, v[1]->phase, v[2]->phase, v[3]->phase },
+                                    { &v[0]->feedback, &v[1]->feedback, &v[2]->feedback, &v[3]->feedback },
+                                    { &v[0]->fades[0], &v[1]->fades[0], &v[2]->fades[0], &v[3]->fades[0] },
+                                    f, span, fresh, freshFade, out };
+            fmwide::fmRun (run, settings);
+            for (int l = 0; l < 4; ++l)
+                for (int j = 0; j < ends[l]; ++j)
+                    sample[l][j] = out[j][l];
+        }
+        else
+        {
+            // Frame by frame, the voices still sounding two and one at a time.
+            for (int j = 0; j < span; ++j)
+            {
+                int lane[4];
+                int pendingCount = 0;
+                for (int l = 0; l < lanes; ++l)
+                    if (j < ends[l])
+                        lane[pendingCount++] = l;
+                VoiceOutput out[4];
+                int k = 0;
+                for (; k + 2 <= pendingCount; k += 2)
+                {
+                    Voice* const pair[2] { v[lane[k]], v[lane[k + 1]] };
+                    const double pairFrequency[2] { f[lane[k]], f[lane[k + 1]] };
+                    VoiceOutput pairOut[2];
+                    fmVoices<2> (pair, pairFrequency, pairOut);
+                    out[k] = pairOut[0];
+                    out[k + 1] = pairOut[1];
+                }
+                if (k < pendingCount)
+                {
+                    Voice* const one[1] { v[lane[k]] };
+                    const double oneFrequency[1] { f[lane[k]] };
+                    VoiceOutput oneOut[1];
+                    fmVoices<1> (one, oneFrequency, oneOut);
+                    out[k] = oneOut[0];
+                }
+                for (k = 0; k < pendingCount; ++k)
+                {
+                    sample[lane[k]][j] = out[k].sample;
+                    v[lane[k]]->time += 1.0 / rate;
+                }
+            }
+        }
+
+        for (int l = 0; l < lanes; ++l)
+        {
+            const float velocity = v[l]->velocity;
+            for (int j = 0; j < ends[l]; ++j)
+            {
+                const float y = sample[l][j] * level[l][j] * velocity;
+                outL[j] += 0.70710677f * y;
+                outR[j] += 0.70710677f * y;
+            }
+            if (ends[l] < count)
+                freeVoice (indices[g + l]);
+        }
+    }
+
+    // The output smoothers as renderFrame steps them, in registers through the run.
+    float smoothL = smoothing[0], smoothR = smoothing[1];
+    const float gain = frame.outputGain;
+    for (int j = 0; j < count; ++j)
+    {
+        smoothL = flushTiny (smoothL + (outL[j] - smoothL) * 0.89585245f);
+        smoothR = flushTiny (smoothR + (outR[j] - smoothR) * 0.89585245f);
+        left[j] = smoothL * gain;
+        right[j] = smoothR * gain;
+    }
+    smoothing[0] = smoothL;
+    smoothing[1] = smoothR;
+    frameCount += static_cast<uint64_t> (count);
+}
 
 void InstrumentEngine::buildWavetables() noexcept
 {

@@ -72,61 +72,174 @@ TEV_WIDE Double4 advanced (Double4 phase, Double4 step) noexcept
     return phase - reinterpret_cast<Double4> (wrapped & reinterpret_cast<Int64x4> (Double4 {} + 1.0));
 }
 
-[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
+// The four voices' running state, in registers through a run.
+struct State
 {
-    // Half a frame per sub-step: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
-    const Double4 frequency = Double4 { q.frequency[0], q.frequency[1], q.frequency[2], q.frequency[3] };
+    Double4 phase[4];
+    Double4 fade;
+    Float4 feedback;
+};
+
+// The phase steps of half a frame: min (ratio f, 0.8 fs) / 2 fs, the minimum as std::min takes it.
+TEV_WIDE void stepsOf (const double* frequencies, const Settings& settings, Double4 (&step)[4]) noexcept
+{
+    const Double4 frequency = Double4 { frequencies[0], frequencies[1], frequencies[2], frequencies[3] };
     const Double4 ceiling = Double4 {} + 0.8 * settings.rate;
     const Double4 twiceRate = Double4 {} + 2.0 * settings.rate;
-    Double4 phaseA[4], phaseB[4];
     for (int k = 0; k < 4; ++k)
     {
         const Double4 wanted = settings.ratio[k] * frequency;
         const Int64x4 capped = ceiling < wanted;
-        const Double4 step = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
-                             / twiceRate;
-        phaseA[k] = Double4 { q.phase[0][k], q.phase[1][k], q.phase[2][k], q.phase[3][k] };
-        phaseB[k] = advanced (phaseA[k], step);
-        const Double4 next = advanced (phaseB[k], step);
+        step[k] = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (ceiling) & capped) | (reinterpret_cast<Int64x4> (wanted) & ~capped))
+                  / twiceRate;
+    }
+}
+
+TEV_WIDE void load (State& state, double* const (&phase)[4], float* const (&feedback)[4], double* const (&fade)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        state.phase[k] = Double4 { phase[0][k], phase[1][k], phase[2][k], phase[3][k] };
+    state.fade = Double4 { *fade[0], *fade[1], *fade[2], *fade[3] };
+    state.feedback = Float4 { *feedback[0], *feedback[1], *feedback[2], *feedback[3] };
+}
+
+TEV_WIDE void store (const State& state, double* const (&phase)[4], float* const (&feedback)[4], double* const (&fade)[4]) noexcept
+{
+    for (int k = 0; k < 4; ++k)
         for (int l = 0; l < 4; ++l)
-            q.phase[l][k] = next[l];
+            phase[l][k] = state.phase[k][l];
+    for (int l = 0; l < 4; ++l)
+    {
+        *fade[l] = state.fade[l];
+        *feedback[l] = state.feedback[l];
+    }
+}
+
+// One frame's values between the stages of its graph.
+struct Flight
+{
+    Float4 angle[3][2];  // operators 1 to 3's angles, by sub-step
+    Float4 i2, i3, i4;   // the modulation indices
+    Float4 op4[2], op3[2], op2[2];
+    Float4 drive[2];     // the unmodulated operator 2 of the pairs, by sub-step
+};
+
+// The frame's first stage: the phases, the fade and operator 4's two sub-steps, the only
+// values a frame hands the next (its feedback). The state moves on by a frame.
+TEV_WIDE void headOf (State& state, const Double4 (&step)[4], const Settings& settings, Flight& flight) noexcept
+{
+    Double4 phaseA[4], phaseB[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        phaseA[k] = state.phase[k];
+        phaseB[k] = advanced (phaseA[k], step[k]);
+        state.phase[k] = advanced (phaseB[k], step[k]);
     }
     // The modulation indices fall from full to the sustained part as the fade falls.
-    const Double4 fade = Double4 { *q.fade[0], *q.fade[1], *q.fade[2], *q.fade[3] };
+    const Double4 fade = state.fade;
     const double sustain = settings.modSustain;
     const Float4 modEnvelope = __builtin_convertvector ((1.0 - sustain) * fade + sustain, Float4);
-    const Float4 i2 = settings.index[0] * modEnvelope, i3 = settings.index[1] * modEnvelope, i4 = settings.index[2] * modEnvelope;
-    const Double4 nextFade = fade * settings.fadeStep;
-    for (int l = 0; l < 4; ++l)
-        *q.fade[l] = nextFade[l];
-    const float feedback = settings.feedback;
+    flight.i2 = settings.index[0] * modEnvelope;
+    flight.i3 = settings.index[1] * modEnvelope;
+    flight.i4 = settings.index[2] * modEnvelope;
+    state.fade = fade * settings.fadeStep;
 
-    // The two sub-steps' chains meet only at operator 4's feedback; written level by level so
-    // that the second chain runs beside the first.
-    const Float4 op4a = sine (angleOf (phaseA[3]) + feedback * Float4 { *q.feedback[0], *q.feedback[1], *q.feedback[2], *q.feedback[3] });
-    const Float4 op4b = sine (angleOf (phaseB[3]) + feedback * op4a);
-    const Float4 op3a = sine (angleOf (phaseA[2]) + op4a * i4);
-    const Float4 op3b = sine (angleOf (phaseB[2]) + op4b * i4);
-    const Float4 op2a = sine (i3 * op3a + angleOf (phaseA[1]));
-    const Float4 op2b = sine (i3 * op3b + angleOf (phaseB[1]));
-    const Float4 op1a = sine (op2a * i2 + angleOf (phaseA[0]));
-    const Float4 op1b = sine (op2b * i2 + angleOf (phaseB[0]));
+    const float feedback = settings.feedback;
+    flight.op4[0] = sine (angleOf (phaseA[3]) + feedback * state.feedback);
+    flight.op4[1] = sine (angleOf (phaseB[3]) + feedback * flight.op4[0]);
+    state.feedback = flight.op4[1];
+    for (int k = 0; k < 3; ++k)
+    {
+        flight.angle[k][0] = angleOf (phaseA[k]);
+        flight.angle[k][1] = angleOf (phaseB[k]);
+    }
+    if (settings.pairs)
+    {
+        flight.drive[0] = __builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4);
+        flight.drive[1] = __builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4);
+    }
+}
+
+// Operators 3 and 2, both sub-steps side by side.
+TEV_WIDE void operator3Of (Flight& flight) noexcept
+{
+    flight.op3[0] = sine (flight.angle[2][0] + flight.op4[0] * flight.i4);
+    flight.op3[1] = sine (flight.angle[2][1] + flight.op4[1] * flight.i4);
+}
+
+TEV_WIDE void operator2Of (Flight& flight) noexcept
+{
+    flight.op2[0] = sine (flight.i3 * flight.op3[0] + flight.angle[1][0]);
+    flight.op2[1] = sine (flight.i3 * flight.op3[1] + flight.angle[1][1]);
+}
+
+// Operator 1 and, where pairs is set, operator 1 driven by the unmodulated operator 2,
+// blended by the algorithm; the frame's output, the mean of the two sub-steps.
+TEV_WIDE Float4 outputOf (const Flight& flight, const Settings& settings) noexcept
+{
+    const Float4 op1a = sine (flight.op2[0] * flight.i2 + flight.angle[0][0]);
+    const Float4 op1b = sine (flight.op2[1] * flight.i2 + flight.angle[0][1]);
     Float4 resultA = op1a, resultB = op1b;
     if (settings.pairs)
     {
-        // Operator 1 driven by an unmodulated operator 2, blended by the algorithm.
         const float algorithm = settings.algorithm;
-        const Float4 parallelA = sine (__builtin_convertvector (sineOfQuarters (phaseA[1] * 4.0), Float4) * i2 + angleOf (phaseA[0]));
-        const Float4 parallelB = sine (__builtin_convertvector (sineOfQuarters (phaseB[1] * 4.0), Float4) * i2 + angleOf (phaseB[0]));
-        resultA = op1a + ((parallelA + op3a) * 0.5f - op1a) * algorithm;
-        resultB = op1b + ((op3b + parallelB) * 0.5f - op1b) * algorithm;
+        const Float4 parallelA = sine (flight.drive[0] * flight.i2 + flight.angle[0][0]);
+        const Float4 parallelB = sine (flight.drive[1] * flight.i2 + flight.angle[0][1]);
+        resultA = op1a + ((parallelA + flight.op3[0]) * 0.5f - op1a) * algorithm;
+        resultB = op1b + ((flight.op3[1] + parallelB) * 0.5f - op1b) * algorithm;
     }
-    const Float4 out = resultB * 0.5f + resultA * 0.5f;
+    return resultB * 0.5f + resultA * 0.5f;
+}
+
+[[gnu::target ("avx2")]] void frameWide (Quad& q, const Settings& settings) noexcept
+{
+    Double4 step[4];
+    stepsOf (q.frequency, settings, step);
+    State state;
+    load (state, q.phase, q.feedback, q.fade);
+    Flight flight;
+    headOf (state, step, settings, flight);
+    operator3Of (flight);
+    operator2Of (flight);
+    const Float4 out = outputOf (flight, settings);
+    store (state, q.phase, q.feedback, q.fade);
     for (int l = 0; l < 4; ++l)
-    {
-        *q.feedback[l] = op4b[l];
         q.out[l] = out[l];
+}
+
+// The frames one after another with the state in registers, pipelined: frame n's operator 4
+// beside frame n - 1's operator 3, n - 2's operator 2 and n - 3's operator 1, so that only
+// operator 4's feedback chain runs frame after frame.
+[[gnu::target ("avx2")]] void runWide (const Run& run, const Settings& settings) noexcept
+{
+    Double4 step[4];
+    stepsOf (run.frequency, settings, step);
+    State state;
+    load (state, run.phase, run.feedback, run.fade);
+    Flight flight[4];
+    const int frames = run.frames;
+    for (int n = 0; n < frames + 3; ++n)
+    {
+        if (n < frames)
+        {
+            Int64x4 fresh;
+            Double4 freshFade;
+            __builtin_memcpy (&fresh, run.fresh[n], sizeof (fresh));
+            __builtin_memcpy (&freshFade, run.freshFade[n], sizeof (freshFade));
+            state.fade = reinterpret_cast<Double4> ((reinterpret_cast<Int64x4> (freshFade) & fresh) | (reinterpret_cast<Int64x4> (state.fade) & ~fresh));
+            headOf (state, step, settings, flight[n & 3]);
+        }
+        if (n >= 1 && n - 1 < frames)
+            operator3Of (flight[(n - 1) & 3]);
+        if (n >= 2 && n - 2 < frames)
+            operator2Of (flight[(n - 2) & 3]);
+        if (n >= 3)
+        {
+            const Float4 out = outputOf (flight[(n - 3) & 3], settings);
+            __builtin_memcpy (run.out[n - 3], &out, sizeof (out));
+        }
     }
+    store (state, run.phase, run.feedback, run.fade);
 }
 #undef TEV_WIDE
 #else
@@ -145,6 +258,16 @@ void fmFrame (Quad& q, const Settings& settings) noexcept
     frameWide (q, settings);
 #else
     (void) q;
+    (void) settings;
+#endif
+}
+
+void fmRun (const Run& run, const Settings& settings) noexcept
+{
+#ifdef TEV_FM_WIDE_LANES
+    runWide (run, settings);
+#else
+    (void) run;
     (void) settings;
 #endif
 }

@@ -9,6 +9,8 @@
 #define TEV_FM_WIDE_LANES 1
 #endif
 
+#include <cstdint>
+
 namespace tevsuite::fmwide
 {
 // Four voices' state for one frame, each array by voice. The voices' own phases and
@@ -36,6 +38,19 @@ struct Settings
     bool pairs;              // whether the blend is taken at all
 };
 
+// Four voices over a run of frames with the voice set and the frequencies fixed.
+struct Run
+{
+    double* phase[4];              // as in Quad, read at the start and written at the end
+    float* feedback[4];
+    double* fade[4];
+    const double* frequency;       // the four voices' frequencies in Hz
+    int frames;
+    const int64_t (*fresh)[4];     // by frame: all bits set in the lanes whose fade starts afresh
+    const double (*freshFade)[4];  // by frame: the fresh value in those lanes
+    float (*out)[4];               // by frame: the four voices' output
+};
+
 // False wherever TEV_FM_WIDE_LANES is not defined or the processor lacks AVX2.
 bool available() noexcept;
 
@@ -43,4 +58,7 @@ bool available() noexcept;
 // 4 -> 3 -> 2 -> 1, operator 4 fed back, and where pairs is set operator 1 also driven by an
 // unmodulated operator 2 and blended by algorithm.
 void fmFrame (Quad& q, const Settings& settings) noexcept;
+
+// fmFrame frame after frame, the state kept between frames: the same floats.
+void fmRun (const Run& run, const Settings& settings) noexcept;
 } // namespace tevsuite::fmwide

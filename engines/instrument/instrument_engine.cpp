@@ -1,6 +1,7 @@
 #include "engines/instrument/instrument_engine.h"
 
 #include "engines/dsp/fast_math.h"
+#include "engines/instrument/fm_wide.h"
 #include "engines/instrument/voice_parts.h"
 
 #include <algorithm>
@@ -418,6 +419,18 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
 {
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
+    if (stride == 0 && id == 57 && fmwide::available())
+    {
+        for (int j = 0; j < frames; j += kVoiceRunFrames)
+        {
+            const int count = std::min (kVoiceRunFrames, frames - j);
+            if (! prepared || activeMask == 0)
+                renderFrames (left + j, right + j, count, rows, 0);
+            else
+                fmRun (left + j, right + j, count, rows);
+        }
+        return true;
+    }
     if (stride == 0 && (id == 55 || id == 58 || id == 59))
     {
         // Voice by voice where voices sound (59: none releasing, so that none ends inside).
