@@ -5,7 +5,7 @@
 
 #include "engines/colour/colour_shaping.h"
 #include "engines/colour/wavefold.h"
-#include "engines/colour/wide_lanes.h"
+#include "engines/dsp/wide_lanes.h"
 #include "engines/dsp/vector_math.h"
 
 #include <cmath>

@@ -5,6 +5,5 @@ set(TEV_COLOUR_SOURCES
     engines/colour/vocal_amp_cabinet.cpp
     engines/colour/pitch.cpp
     engines/colour/wavefold.cpp
-    engines/colour/wide_lanes.cpp
     engines/colour/wide_curves.cpp
 )

@@ -7,7 +7,7 @@
 #endif
 
 #include "engines/colour/wavefold.h"
-#include "engines/colour/wide_lanes.h"
+#include "engines/dsp/wide_lanes.h"
 
 #include <immintrin.h>
 
@@ -23,7 +23,7 @@ void foldedSineNarrow (Float4* values, int count) noexcept
 
 // GCC compiles this one function for AVX2 (without FMA, which would round differently) and it
 // runs only where the processor reports AVX2 (wide_lanes.h).
-#ifdef TEV_COLOUR_WIDE_LANES
+#ifdef TEV_WIDE_LANES
 using Double4 = double __attribute__ ((vector_size (32)));
 using Int64x4 = int64_t __attribute__ ((vector_size (32)));
 
@@ -71,7 +71,7 @@ struct WideRoots
 
 void foldedSineRun (Float4* values, int count) noexcept
 {
-#ifdef TEV_COLOUR_WIDE_LANES
+#ifdef TEV_WIDE_LANES
     if (hasWideLanes())
         return foldedSineWide (values, count);
 #endif

@@ -10,7 +10,7 @@
 
 namespace tevsuite::colour
 {
-#ifdef TEV_COLOUR_WIDE_LANES
+#ifdef TEV_WIDE_LANES
 // AVX compares eight lanes in one instruction.
 using Octet = float __attribute__ ((vector_size (32)));
 

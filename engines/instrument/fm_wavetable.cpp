@@ -40,7 +40,7 @@ void InstrumentEngine::fmVoices (Voice* const (&v)[Lanes], const double (&f)[Lan
     // Four voices in wide lanes where the machine has them: the same operations lane by lane.
     if constexpr (Lanes == 4)
     {
-        if (fmwide::available())
+        if (hasWideLanes())
         {
             fmwide::Quad q;
             q.frequency = f;

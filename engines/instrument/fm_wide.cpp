@@ -17,13 +17,7 @@ namespace tevsuite::fmwide
 {
 namespace
 {
-#ifdef TEV_FM_WIDE_LANES
-// Asked once as the program loads, so the audio thread never waits on a first-use guard.
-const bool wide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-
+#ifdef TEV_WIDE_LANES
 using Double4 = double __attribute__ ((vector_size (32)));
 using Int64x4 = int64_t __attribute__ ((vector_size (32)));
 using Float4 = float __attribute__ ((vector_size (16)));
@@ -242,19 +236,12 @@ TEV_WIDE Float4 outputOf (const Flight& flight, const Settings& settings) noexce
     store (state, run.phase, run.feedback, run.fade);
 }
 #undef TEV_WIDE
-#else
-const bool wide = false;
 #endif
 } // namespace
 
-bool available() noexcept
-{
-    return wide;
-}
-
 void fmFrame (Quad& q, const Settings& settings) noexcept
 {
-#ifdef TEV_FM_WIDE_LANES
+#ifdef TEV_WIDE_LANES
     frameWide (q, settings);
 #else
     (void) q;
@@ -264,7 +251,7 @@ void fmFrame (Quad& q, const Settings& settings) noexcept
 
 void fmRun (const Run& run, const Settings& settings) noexcept
 {
-#ifdef TEV_FM_WIDE_LANES
+#ifdef TEV_WIDE_LANES
     runWide (run, settings);
 #else
     (void) run;

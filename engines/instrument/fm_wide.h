@@ -5,9 +5,7 @@
 // processor reports AVX2. MinGW's GCC cannot keep 32-byte stack slots aligned, and clang keeps
 // the portable path too.
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && ! defined(_WIN32)
-#define TEV_FM_WIDE_LANES 1
-#endif
+#include "engines/dsp/wide_lanes.h"
 
 #include <cstdint>
 
@@ -50,9 +48,6 @@ struct Run
     const double (*freshFade)[4];  // by frame: the fresh value in those lanes
     float (*out)[4];               // by frame: the four voices' output
 };
-
-// False wherever TEV_FM_WIDE_LANES is not defined or the processor lacks AVX2.
-bool available() noexcept;
 
 // One frame of the graph for the four voices of q, two half-frame sub-steps: chain
 // 4 -> 3 -> 2 -> 1, operator 4 fed back, and where pairs is set operator 1 also driven by an

@@ -419,7 +419,7 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
 {
     const float* rows = parameters != nullptr ? parameters : defaults.data();
     const int stride = parameters != nullptr ? parameterStride : 0;
-    if (stride == 0 && id == 57 && fmwide::available())
+    if (stride == 0 && id == 57 && hasWideLanes())
     {
         for (int j = 0; j < frames; j += kVoiceRunFrames)
         {

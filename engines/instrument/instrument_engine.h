@@ -227,7 +227,7 @@ private:
     // by pair through the run.
     void tineRun (float* left, float* right, int count, const float* given) noexcept;
     // Model 57 over a run of one row of values with voices sounding, four voices at a time
-    // through the run in wide lanes (the rest frame by frame); only where fmwide is available.
+    // through the run in wide lanes (the rest frame by frame); only where hasWideLanes().
     void fmRun (float* left, float* right, int count, const float* given) noexcept;
     void buildWavetables() noexcept;
     void fillWheelSteps() noexcept;

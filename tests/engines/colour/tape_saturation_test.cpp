@@ -205,7 +205,7 @@ TEST (SaturationModels, WideCurveLanesAreTheFourLaneOnes)
         const auto curve = tevsuite::colour::ShaperCurve::of (id, p.data());
         std::vector<tevsuite::Float4> quads (inputs.size() / 4);
         std::memcpy (quads.data(), inputs.data(), inputs.size() * sizeof (float));
-        if (tevsuite::colour::hasWideLanes())
+        if (tevsuite::hasWideLanes())
             tevsuite::colour::shapeQuadsWide (curve, quads.data(), (int) quads.size());
         else
             curve.visit ([&] (auto model) {

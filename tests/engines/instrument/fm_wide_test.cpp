@@ -53,7 +53,7 @@ float frameOf (OneVoice& v, double f, const tevsuite::fmwide::Settings& s)
 
 TEST (FmWideLanes, FourVoicesMatchTheOneVoiceFrameBitForBit)
 {
-    if (! tevsuite::fmwide::available())
+    if (! tevsuite::hasWideLanes())
         GTEST_SKIP() << "no wide lanes on this build or processor";
 
     // Default-like settings; pairs blended with strong feedback; operators capped at 0.8 fs.

@@ -1,11 +1,11 @@
-#include "engines/colour/wide_lanes.h"
+#include "engines/dsp/wide_lanes.h"
 
-namespace tevsuite::colour
+namespace tevsuite
 {
 namespace
 {
 // Asked once as the program loads, so the audio thread never waits on a first-use guard.
-#ifdef TEV_COLOUR_WIDE_LANES
+#ifdef TEV_WIDE_LANES
 const bool wideLanes = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
@@ -19,4 +19,4 @@ bool hasWideLanes() noexcept
 {
     return wideLanes;
 }
-} // namespace tevsuite::colour
+} // namespace tevsuite
