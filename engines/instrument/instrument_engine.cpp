@@ -433,14 +433,11 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
     }
     if (stride == 0 && (id == 55 || id == 58 || id == 59))
     {
-        // Voice by voice where voices sound (59: none releasing, so that none ends inside).
+        // Voice by voice (59: pair by pair) where voices sound.
         for (int j = 0; j < frames; j += kVoiceRunFrames)
         {
             const int count = std::min (kVoiceRunFrames, frames - j);
-            bool releasing = false;
-            for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
-                releasing = releasing || voices[static_cast<std::size_t> (std::countr_zero (mask))].stage == 4;
-            if (! prepared || descriptor.parameterCount == 0 || activeMask == 0 || (id == 59 && releasing))
+            if (! prepared || descriptor.parameterCount == 0 || activeMask == 0)
                 renderFrames (left + j, right + j, count, rows, 0);
             else if (id == 59)
                 tineRun (left + j, right + j, count, rows);

@@ -179,12 +179,21 @@ private:
     static float panGainLeft (float p) noexcept { return std::sqrt ((1.0f - p) * 0.5f); }
     static float panGainRight (float p) noexcept { return std::sqrt ((1.0f + p) * 0.5f); }
     void sanitise (const float* given) noexcept;
-    // A voice's envelope over one frame; false: the release has ended (free the voice).
-    bool stepEnvelope (Voice& v, float sustain) noexcept;
+    // A voice's envelope over one frame; false: the release has ended (free the voice). Takes a
+    // Voice, or a copy of its stage and level that a run keeps in registers.
+    struct Envelope
+    {
+        int32_t stage;
+        float level;
+    };
+    template <typename State>
+    bool stepEnvelope (State& v, float sustain) noexcept;
     // The voice's frequency in Hz for its pitch and the bend, capped at 0.44 fs.
     double frequencyOf (Voice& v) noexcept;
     // Adds a rendered voice to a frame's sums: level, velocity, equal-power pan; then its clock.
     void mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept;
+    // A voice's equal-power gains at a pan value (0: exactly the centre's), kept while it repeats.
+    static void panGains (Voice& v, float pan, float& left, float& right) noexcept;
     // renderFrame over a run, frame j with the values at rows + j * stride.
     void renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept;
     // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames): the
@@ -223,8 +232,8 @@ private:
     void storeTinePair (const TinePair& pair, int lanes) noexcept;
     template <int Pairs>
     void tineStep (TinePair (&pairs)[Pairs], float (&sample)[2 * Pairs]) noexcept;
-    // Model 59 over a run of one row of values with voices sounding and none releasing, pair
-    // by pair through the run.
+    // Model 59 over a run of one row of values with voices sounding, pair by pair through the
+    // stretches between the ends of releases.
     void tineRun (float* left, float* right, int count, const float* given) noexcept;
     // Model 57 over a run of one row of values with voices sounding, four voices at a time
     // through the run in wide lanes (the rest frame by frame); only where hasWideLanes().
@@ -308,7 +317,8 @@ private:
 };
 
 // The frame's per-voice steps, inline for the renderers of runs in the model files.
-inline bool InstrumentEngine::stepEnvelope (Voice& v, float sustain) noexcept
+template <typename State>
+inline bool InstrumentEngine::stepEnvelope (State& v, float sustain) noexcept
 {
     switch (v.stage)
     {
@@ -357,22 +367,31 @@ inline void InstrumentEngine::mixVoice (Voice& v, VoiceOutput out, float& outL, 
         outL += frame.panLeft * y;
         outR += frame.panRight * y;
     }
-    else if (out.pan == 0.0f)
-    {
-        outL += 0.70710677f * y;
-        outR += 0.70710677f * y;
-    }
     else
     {
-        if (out.pan != v.panKey)
-        {
-            v.panKey = out.pan;
-            v.panLeft = panGainLeft (out.pan);
-            v.panRight = panGainRight (out.pan);
-        }
-        outL += v.panLeft * y;
-        outR += v.panRight * y;
+        float gainLeft, gainRight;
+        panGains (v, out.pan, gainLeft, gainRight);
+        outL += gainLeft * y;
+        outR += gainRight * y;
     }
     v.time += 1.0 / rate;
+}
+
+inline void InstrumentEngine::panGains (Voice& v, float pan, float& left, float& right) noexcept
+{
+    if (pan == 0.0f)
+    {
+        left = 0.70710677f;
+        right = 0.70710677f;
+        return;
+    }
+    if (pan != v.panKey)
+    {
+        v.panKey = pan;
+        v.panLeft = panGainLeft (pan);
+        v.panRight = panGainRight (pan);
+    }
+    left = v.panLeft;
+    right = v.panRight;
 }
 } // namespace tevsuite

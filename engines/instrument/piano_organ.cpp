@@ -21,6 +21,14 @@ namespace
 constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
 } // namespace
 
+// What a frame of the tine piano reads of two voices in a pair of lanes: the modes' phases and
+// the sines and cosines of modes 1 to 3 once anchored, and the fades rounded to single precision.
+struct TineFrame
+{
+    Double2 phase[4], modeSine[3], modeCosine[3];
+    Float2 decays[5];
+};
+
 // Two voices of the tine piano side by side in a pair of lanes (a single voice fills both and
 // keeps the first): what a frame reads and moves of them, lane by lane the arithmetic of one
 // voice.
@@ -33,6 +41,95 @@ struct InstrumentEngine::TinePair
     int32_t fadesCountdown[2], rotationCountdown[2];
     double time[2];
     float level[2];
+
+    // The start of a frame: the fades and the sines of modes 1 to 3 evaluated afresh where due,
+    // and what the frame reads of them; true where the sines were evaluated.
+    bool begin (double decay, TineFrame& now) noexcept
+    {
+        // Mode k fades as exp(-(1.8 k + 1) t / decay) (higher modes die faster), the bark as
+        // exp(-6 t). Stepping them frame by frame stays within 1e-14 of the direct values
+        // between the evaluations every 64 frames.
+        for (int m = 0; m < 2; ++m)
+            if (fadesCountdown[m] <= 0)
+            {
+                for (int k = 0; k < 4; ++k)
+                    fades[k][m] = exponential (((1.8 * k + 1.0) * -time[m]) / decay);
+                fades[4][m] = exponential (-6.0 * time[m]);
+                fadesCountdown[m] = 64;
+            }
+        for (int k = 0; k < 5; ++k)
+            now.decays[k] = voicelanes::toFloat (fades[k]);
+        // sin and cos of 2 pi phase of modes 1 to 3: evaluated every 64 frames (and after the
+        // steps changed), rotated by the step in between.
+        const bool anchored = rotationCountdown[0] <= 0 || rotationCountdown[1] <= 0;
+        if (anchored)
+            for (int k = 1; k < 4; ++k)
+                sinCosCyclePair (phase[k], modeSine[k - 1], modeCosine[k - 1]);
+        for (int k = 0; k < 4; ++k)
+            now.phase[k] = phase[k];
+        for (int k = 0; k < 3; ++k)
+        {
+            now.modeSine[k] = modeSine[k];
+            now.modeCosine[k] = modeCosine[k];
+        }
+        return anchored;
+    }
+
+    // The sum of the modes of a frame that is heard.
+    Float2 modes (const TineFrame& now, float tine, float tone) const noexcept
+    {
+        // Higher modes are weaker and die faster; a mode at or above 0.45 fs is left out
+        // (adding +0 leaves a sum that is never -0 as it was).
+        Float2 sum {};
+        for (int k = 0; k < 4; ++k)
+        {
+            Float2 term;
+            if (k == 0)
+            {
+                // The bark: the fundamental's phase driven by the second mode (before it
+                // advances), stronger with velocity, fading with a 1/6 s time constant.
+                const Float2 bark = (tine * velocity) * 2.0f * voicelanes::toFloat (now.modeSine[0]) * now.decays[4];
+                term = voicelanes::sine (voicelanes::angleOf (now.phase[0]) + bark) * now.decays[0];
+            }
+            else
+            {
+                // The sine of the single-precision angle: the phase's sine, moved by the angle's
+                // rounding d (|d| below 2.4e-7) to second order.
+                const Double2 angle = kTwoPi * now.phase[k];
+                const Double2 d = voicelanes::toDouble (voicelanes::toFloat (angle)) - angle;
+                const Double2 s = now.modeSine[k - 1] + d * now.modeCosine[k - 1] - (0.5 * d * d) * now.modeSine[k - 1];
+                term = voicelanes::toFloat (s) * ((tine * tone) / static_cast<float> (k + 1)) * now.decays[k];
+            }
+            sum += voicelanes::select (audible[k], term, Float2 {});
+        }
+        return sum;
+    }
+
+    // The pickup: the sum driven into the soft clipper, under the tremolo.
+    static Float2 pickup (Float2 sum, float drive, float tremolo) noexcept
+    {
+        return tremolo * (voicelanes::softClip ((drive + 1.0f) * sum) / (drive * 0.5f + 1.0f));
+    }
+
+    // The end of a frame: phases, rotations and fades one frame on.
+    void advance (const double (&fadeStep)[5], bool anchored) noexcept
+    {
+        for (int k = 0; k < 4; ++k)
+            voicelanes::advance (phase[k], modeStep[k]);
+        for (int k = 0; k < 3; ++k)
+        {
+            const Double2 sine = modeSine[k];
+            modeSine[k] = sine * stepCosine[k] + modeCosine[k] * stepSine[k];
+            modeCosine[k] = modeCosine[k] * stepCosine[k] - sine * stepSine[k];
+        }
+        for (int k = 0; k < 5; ++k)
+            fades[k] *= fadeStep[k];
+        for (int m = 0; m < 2; ++m)
+        {
+            --fadesCountdown[m];
+            rotationCountdown[m] = anchored ? 63 : rotationCountdown[m] - 1;
+        }
+    }
 };
 
 void InstrumentEngine::tineModes (Voice& voice, double f) noexcept
@@ -108,94 +205,18 @@ void InstrumentEngine::storeTinePair (const TinePair& pair, int lanes) noexcept
 template <int Pairs>
 void InstrumentEngine::tineStep (TinePair (&pairs)[Pairs], float (&sample)[2 * Pairs]) noexcept
 {
-    // The pairs step by step side by side so that their chains overlap.
     const float* p = params.data();
-    const float tone = p[5], tine = p[6], drive = p[10];
-    const double decay = p[2];
-
-    // Mode k fades as exp(-(1.8 k + 1) t / decay) (higher modes die faster), the bark as
-    // exp(-6 t). Stepping them frame by frame stays within 1e-14 of the direct values between
-    // the evaluations every 64 frames.
-    Float2 decays[Pairs][5];
-    bool anchored[Pairs], heard[Pairs];
     for (int q = 0; q < Pairs; ++q)
     {
-        TinePair& pair = pairs[q];
-        for (int m = 0; m < 2; ++m)
-            if (pair.fadesCountdown[m] <= 0)
-            {
-                for (int k = 0; k < 4; ++k)
-                    pair.fades[k][m] = exponential (((1.8 * k + 1.0) * -pair.time[m]) / decay);
-                pair.fades[4][m] = exponential (-6.0 * pair.time[m]);
-                pair.fadesCountdown[m] = 64;
-            }
-        for (int k = 0; k < 5; ++k)
-            decays[q][k] = voicelanes::toFloat (pair.fades[k]);
-        // sin and cos of 2 pi phase of modes 1 to 3: evaluated every 64 frames (and after the
-        // steps changed), rotated by the step in between.
-        anchored[q] = pair.rotationCountdown[0] <= 0 || pair.rotationCountdown[1] <= 0;
-        if (anchored[q])
-            for (int k = 1; k < 4; ++k)
-                sinCosCyclePair (pair.phase[k], pair.modeSine[k - 1], pair.modeCosine[k - 1]);
         // A voice at level 0 (held at a sustain of 0) is not heard: its state moves on alone.
-        heard[q] = pair.level[0] != 0.0f || pair.level[1] != 0.0f;
-    }
-
-    Float2 sum[Pairs] {};
-    for (int k = 0; k < 4; ++k)
-    {
-        // Higher modes are weaker and die faster; a mode at or above 0.45 fs is left out
-        // (adding +0 leaves a sum that is never -0 as it was).
-        for (int q = 0; q < Pairs; ++q)
-        {
-            if (! heard[q])
-                continue;
-            const TinePair& pair = pairs[q];
-            Float2 term;
-            if (k == 0)
-            {
-                // The bark: the fundamental's phase driven by the second mode (before it
-                // advances), stronger with velocity, fading with a 1/6 s time constant.
-                const Float2 bark = (tine * pair.velocity) * 2.0f * voicelanes::toFloat (pair.modeSine[0]) * decays[q][4];
-                term = voicelanes::sine (voicelanes::angleOf (pair.phase[0]) + bark) * decays[q][0];
-            }
-            else
-            {
-                // The sine of the single-precision angle: the phase's sine, moved by the angle's
-                // rounding d (|d| below 2.4e-7) to second order.
-                const Double2 angle = kTwoPi * pair.phase[k];
-                const Double2 d = voicelanes::toDouble (voicelanes::toFloat (angle)) - angle;
-                const Double2 s = pair.modeSine[k - 1] + d * pair.modeCosine[k - 1] - (0.5 * d * d) * pair.modeSine[k - 1];
-                term = voicelanes::toFloat (s) * ((tine * tone) / static_cast<float> (k + 1)) * decays[q][k];
-            }
-            sum[q] += voicelanes::select (pair.audible[k], term, Float2 {});
-        }
-    }
-    for (int q = 0; q < Pairs; ++q)
-    {
-        const Float2 y = heard[q] ? frame.tremolo * (voicelanes::softClip ((drive + 1.0f) * sum[q]) / (drive * 0.5f + 1.0f)) : Float2 {};
+        TinePair& pair = pairs[q];
+        TineFrame now;
+        const bool anchored = pair.begin (p[2], now);
+        const bool heard = pair.level[0] != 0.0f || pair.level[1] != 0.0f;
+        const Float2 y = heard ? TinePair::pickup (pair.modes (now, p[6], p[5]), p[10], frame.tremolo) : Float2 {};
         sample[2 * q] = y[0];
         sample[2 * q + 1] = y[1];
-    }
-
-    for (int q = 0; q < Pairs; ++q)
-    {
-        TinePair& pair = pairs[q];
-        for (int k = 0; k < 4; ++k)
-            voicelanes::advance (pair.phase[k], pair.modeStep[k]);
-        for (int k = 0; k < 3; ++k)
-        {
-            const Double2 sine = pair.modeSine[k];
-            pair.modeSine[k] = sine * pair.stepCosine[k] + pair.modeCosine[k] * pair.stepSine[k];
-            pair.modeCosine[k] = pair.modeCosine[k] * pair.stepCosine[k] - sine * pair.stepSine[k];
-        }
-        for (int k = 0; k < 5; ++k)
-            pair.fades[k] *= frame.fadeStep[k];
-        for (int m = 0; m < 2; ++m)
-        {
-            --pair.fadesCountdown[m];
-            pair.rotationCountdown[m] = anchored[q] ? 63 : pair.rotationCountdown[m] - 1;
-        }
+        pair.advance (frame.fadeStep, anchored);
     }
 }
 
@@ -220,9 +241,10 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
 
 void InstrumentEngine::tineRun (float* left, float* right, int count, const float* given) noexcept
 {
-    // No voice ends inside the run: each pair of voices (as renderFrame pairs them: in order,
-    // the last alone) goes through the run in its lanes, then the frames are mixed in voice
-    // order.
+    // The envelopes move alone, so they go through the run first: that gives every voice's
+    // levels and the frame where its release ends. Between two such ends the voices alive pair
+    // up as renderFrame pairs them (in order, the last alone) and each pair goes through that
+    // stretch in its lanes; the stretch's frames are then mixed in voice order.
     sanitise (given);
     const float* p = params.data();
     float tremolo[kVoiceRunFrames];
@@ -232,6 +254,9 @@ void InstrumentEngine::tineRun (float* left, float* right, int count, const floa
         tremolo[j] = 1.0f - (static_cast<float> (sinCycle (lfo)) * 0.5f + 0.5f) * p[9];
     }
     int active[kVoiceCount];
+    int end[kVoiceCount];
+    Envelope envelope[kVoiceCount];
+    float level[kVoiceCount][kVoiceRunFrames];
     int voiceCount = 0;
     for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
     {
@@ -239,52 +264,108 @@ void InstrumentEngine::tineRun (float* left, float* right, int count, const floa
         Voice& v = voices[static_cast<std::size_t> (index)];
         v.pitch = v.note;
         tineModes (v, frequencyOf (v));
-        active[voiceCount++] = index;
+        active[voiceCount] = index;
+        envelope[voiceCount] = { v.stage, v.level };
+        end[voiceCount++] = count;
     }
-    float level[kVoiceCount][kVoiceRunFrames];
-    float sample[kVoiceCount][kVoiceRunFrames];
-    const double timeStep = 1.0 / rate;
-    for (int first = 0; first < voiceCount; first += 2)
+    // Frame by frame across the voices, on copies of their stages and levels, so that the
+    // envelopes' chains overlap.
+    for (int j = 0; j < count; ++j)
     {
-        const int lanes = std::min (2, voiceCount - first);
-        Voice& a = voices[static_cast<std::size_t> (active[first])];
-        Voice& b = voices[static_cast<std::size_t> (active[first + lanes - 1])];
-        TinePair pair[1];
-        loadTinePair (pair[0], a, b);
-        for (int j = 0; j < count; ++j)
+        for (int l = 0; l < voiceCount; ++l)
         {
-            for (int m = 0; m < lanes; ++m)
-            {
-                Voice& v = *pair[0].voice[m];
-                stepEnvelope (v, p[3]); // held: the voice goes on
-                level[first + m][j] = v.level;
-                pair[0].level[m] = v.level;
-            }
-            if (lanes == 1)
-                pair[0].level[1] = pair[0].level[0];
-            frame.tremolo = tremolo[j];
-            float out[2];
-            tineStep<1> (pair, out);
-            for (int m = 0; m < lanes; ++m)
-                sample[first + m][j] = out[m];
-            pair[0].time[0] += timeStep;
-            pair[0].time[1] += timeStep;
+            if (end[l] <= j)
+                continue;
+            if (stepEnvelope (envelope[l], p[3]))
+                level[l][j] = envelope[l].level;
+            else
+                end[l] = j;
         }
-        storeTinePair (pair[0], lanes);
+    }
+    for (int l = 0; l < voiceCount; ++l)
+    {
+        voices[static_cast<std::size_t> (active[l])].stage = envelope[l].stage;
+        voices[static_cast<std::size_t> (active[l])].level = envelope[l].level;
+    }
+
+    float sample[kVoiceCount][kVoiceRunFrames];
+    float outL[kVoiceRunFrames] {}, outR[kVoiceRunFrames] {};
+    const double timeStep = 1.0 / rate;
+    for (int start = 0; start < count;)
+    {
+        int alive[kVoiceCount];
+        int aliveCount = 0;
+        int stop = count;
+        for (int l = 0; l < voiceCount; ++l)
+        {
+            if (end[l] > start)
+            {
+                alive[aliveCount++] = l;
+                stop = std::min (stop, end[l]);
+            }
+        }
+        for (int first = 0; first < aliveCount; first += 2)
+        {
+            const int lanes = std::min (2, aliveCount - first);
+            const int la = alive[first], lb = alive[first + lanes - 1];
+            // In stages, so that only the phases, rotations and fades go frame after frame:
+            // what each frame reads, then the modes' sums, then the pickup.
+            TinePair pair;
+            loadTinePair (pair, voices[static_cast<std::size_t> (active[la])], voices[static_cast<std::size_t> (active[lb])]);
+            TineFrame now[kVoiceRunFrames];
+            for (int j = start; j < stop; ++j)
+            {
+                pair.advance (frame.fadeStep, pair.begin (p[2], now[j]));
+                pair.time[0] += timeStep;
+                pair.time[1] += timeStep;
+            }
+            storeTinePair (pair, lanes);
+            // A voice at level 0 (held at a sustain of 0) is not heard.
+            bool heard[kVoiceRunFrames];
+            Float2 sum[kVoiceRunFrames];
+            for (int j = start; j < stop; ++j)
+            {
+                heard[j] = level[la][j] != 0.0f || level[lb][j] != 0.0f;
+                sum[j] = heard[j] ? pair.modes (now[j], p[6], p[5]) : Float2 {};
+            }
+            for (int j = start; j < stop; ++j)
+            {
+                const Float2 y = heard[j] ? TinePair::pickup (sum[j], p[10], tremolo[j]) : Float2 {};
+                sample[la][j] = y[0];
+                sample[lb][j] = y[lanes - 1];
+            }
+        }
+        // The stretch's frames, voice by voice in voice order as mixVoice adds them; then the
+        // voices' clocks.
+        for (int k = 0; k < aliveCount; ++k)
+        {
+            const int l = alive[k];
+            Voice& v = voices[static_cast<std::size_t> (active[l])];
+            float gainLeft, gainRight;
+            panGains (v, (static_cast<float> (v.note - 60) * 0.25f) / 60.0f, gainLeft, gainRight);
+            const float velocity = v.velocity;
+            for (int j = start; j < stop; ++j)
+            {
+                const float y = sample[l][j] * level[l][j] * velocity;
+                outL[j] += gainLeft * y;
+                outR[j] += gainRight * y;
+            }
+            double time = v.time;
+            for (int j = start; j < stop; ++j)
+                time += timeStep;
+            v.time = time;
+        }
+        start = stop;
     }
     for (int j = 0; j < count; ++j)
     {
-        float outL = 0.0f, outR = 0.0f;
-        for (int l = 0; l < voiceCount; ++l)
-        {
-            Voice& v = voices[static_cast<std::size_t> (active[l])];
-            v.level = level[l][j];
-            mixVoice (v, { sample[l][j], (static_cast<float> (v.note - 60) * 0.25f) / 60.0f }, outL, outR);
-        }
-        ++frameCount;
-        left[j] = outL * frame.outputGain;
-        right[j] = outR * frame.outputGain;
+        left[j] = outL[j] * frame.outputGain;
+        right[j] = outR[j] * frame.outputGain;
     }
+    frameCount += static_cast<uint64_t> (count);
+    for (int l = 0; l < voiceCount; ++l)
+        if (end[l] < count)
+            freeVoice (active[l]);
 }
 
 template void InstrumentEngine::tineVoices<1> (Voice* const (&)[1], const double (&)[1], VoiceOutput (&)[1]) noexcept;
