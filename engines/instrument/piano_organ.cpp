@@ -4,6 +4,7 @@
 #include "engines/instrument/voice_parts.h"
 #include "engines/dsp/frame_runs.h"
 #include "engines/dsp/vector_math.h"
+#include "engines/instrument/tine_wide.h"
 #include "engines/instrument/voice_lanes.h"
 
 #include <bit>
@@ -20,14 +21,6 @@ namespace
 // Wheel offsets of the organ's nine drawbars, 16' (an octave below the key) to 1'.
 constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
 } // namespace
-
-// What a frame of the tine piano reads of two voices in a pair of lanes: the modes' phases and
-// the sines and cosines of modes 1 to 3 once anchored, and the fades rounded to single precision.
-struct TineFrame
-{
-    Double2 phase[4], modeSine[3], modeCosine[3];
-    Float2 decays[5];
-};
 
 // Two voices of the tine piano side by side in a pair of lanes (a single voice fills both and
 // keeps the first): what a frame reads and moves of them, lane by lane the arithmetic of one
@@ -322,17 +315,26 @@ void InstrumentEngine::tineRun (float* left, float* right, int count, const floa
             storeTinePair (pair, lanes);
             // A voice at level 0 (held at a sustain of 0) is not heard.
             bool heard[kVoiceRunFrames];
-            Float2 sum[kVoiceRunFrames];
             for (int j = start; j < stop; ++j)
-            {
                 heard[j] = level[la][j] != 0.0f || level[lb][j] != 0.0f;
-                sum[j] = heard[j] ? pair.modes (now[j], p[6], p[5]) : Float2 {};
+            Float2 y[kVoiceRunFrames];
+            if (hasWideLanes())
+            {
+                const tinewide::Voicing voicing { p[6], p[5], p[10], pair.velocity,
+                                                  { pair.audible[0], pair.audible[1], pair.audible[2], pair.audible[3] } };
+                tinewide::pickups (now + start, heard + start, tremolo + start, stop - start, voicing, y + start);
+            }
+            else
+            {
+                for (int j = start; j < stop; ++j)
+                    y[j] = heard[j] ? pair.modes (now[j], p[6], p[5]) : Float2 {};
+                for (int j = start; j < stop; ++j)
+                    y[j] = heard[j] ? TinePair::pickup (y[j], p[10], tremolo[j]) : Float2 {};
             }
             for (int j = start; j < stop; ++j)
             {
-                const Float2 y = heard[j] ? TinePair::pickup (sum[j], p[10], tremolo[j]) : Float2 {};
-                sample[la][j] = y[0];
-                sample[lb][j] = y[lanes - 1];
+                sample[la][j] = y[j][0];
+                sample[lb][j] = y[j][lanes - 1];
             }
         }
         // The stretch's frames, voice by voice in voice order as mixVoice adds them; then the

@@ -4,6 +4,7 @@ set(TEV_INSTRUMENT_SOURCES
     engines/instrument/subtractive_bass.cpp
     engines/instrument/fm_wavetable.cpp
     engines/instrument/fm_wide.cpp
+    engines/instrument/tine_wide.cpp
     engines/instrument/piano_organ.cpp
     engines/instrument/drums.cpp
 )
