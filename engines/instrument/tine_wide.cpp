@@ -84,20 +84,20 @@ TEV_WIDE Float4 softClip (Float4 value) noexcept
     Int4 audible[4];
     for (int k = 0; k < 4; ++k)
         audible[k] = joined (voicing.audible[k], voicing.audible[k]);
-    const float drive = voicing.drive;
+    // The modes of every frame, then the pickups: two short loops whose frames overlap.
+    Float4 sum[32];
     for (int j = 0; j < count; j += 2)
     {
         // The last frame of an odd count goes beside itself.
         const int second = j + 1 < count ? j + 1 : j;
-        if (! heard[j] && ! heard[second])
-        {
-            out[j] = voicelanes::Float2 {};
-            out[second] = voicelanes::Float2 {};
-            continue;
-        }
-        const Float4 sum = modesOf (frames[j], frames[second], voicing, audible);
+        sum[j / 2] = heard[j] || heard[second] ? modesOf (frames[j], frames[second], voicing, audible) : Float4 {};
+    }
+    const float drive = voicing.drive;
+    for (int j = 0; j < count; j += 2)
+    {
+        const int second = j + 1 < count ? j + 1 : j;
         const Float4 gain = Float4 { tremolo[j], tremolo[j], tremolo[second], tremolo[second] };
-        const Float4 y = gain * (softClip ((drive + 1.0f) * sum) / (drive * 0.5f + 1.0f));
+        const Float4 y = gain * (softClip ((drive + 1.0f) * sum[j / 2]) / (drive * 0.5f + 1.0f));
         out[j] = heard[j] ? voicelanes::Float2 { y[0], y[1] } : voicelanes::Float2 {};
         out[second] = heard[second] ? voicelanes::Float2 { y[2], y[3] } : voicelanes::Float2 {};
     }
