@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The whole suite's CPU per frame, every product at its defaults, beside the plate, in one run:
 # tev-render on 20 s of stereo white noise (48 kHz, 32-bit float WAV in and out, --tail 0) for
-# every effect, and a four-note chord held for the same 20 s for every instrument; CPU time (user
-# + system), best of five, divided by the frames written, file reading and writing included. The
-# last lines give one instance of every effect together (the sum of the effects' figures) and the
-# models above 150 ns a frame. With a second build folder (an earlier version, say), each product
-# runs through both renderers in turn and the table shows both, so that the two columns come
-# from one run on the same machine.
+# every effect, and a four-note chord held for the same 20 s for every instrument (then, below
+# the table, the chord struck ten times over the 20 s); CPU time (user + system), best of five,
+# divided by the frames written, file reading and writing included. The last lines give one
+# instance of every effect together (the sum of the effects' figures) and the models above 150 ns
+# a frame. With a second build folder (an earlier version, say), each product runs through both
+# renderers in turn and the table shows both, so that the two columns come from one run on the
+# same machine.
 # Usage: bench/suite_table.sh [build-dir [other-build-dir]]   (default: build)
 # PRODUCTS="17 19 55" limits the table to those ids (the plate always runs, for the ratio).
 set -euo pipefail
@@ -31,11 +32,21 @@ printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0MTrk\x00\x00\x00\x26' > "$wo
 printf '\x00\x90\x3c\x64\x00\x90\x40\x64\x00\x90\x43\x64\x00\x90\x48\x64' >> "$work/chord.mid"
 printf '\x81\x96\x00\x80\x3c\x00\x00\x80\x40\x00\x00\x80\x43\x00\x00\x80\x48\x00\x00\xff\x2f\x00' >> "$work/chord.mid"
 
-# ns a frame of one product through one renderer.
+# The same chord struck ten times over the 20 s: held 1.875 s, then 0.125 s to the next strike
+# (with the sustain pedal's release), so that the releases overlap the next notes.
+printf 'MThd\x00\x00\x00\x06\x00\x00\x00\x01\x01\xe0MTrk\x00\x00\x01\x76' > "$work/struck.mid"
+for strike in 1 2 3 4 5 6 7 8 9 10; do
+    printf '\x00\x90\x3c\x64\x00\x90\x40\x64\x00\x90\x43\x64\x00\x90\x48\x64' >> "$work/struck.mid"
+    printf '\x8e\x08\x80\x3c\x00\x00\x80\x40\x00\x00\x80\x43\x00\x00\x80\x48\x00\x78\xb0\x40\x00' >> "$work/struck.mid"
+done
+printf '\x00\xff\x2f\x00' >> "$work/struck.mid"
+
+# ns a frame of one product through one renderer (an instrument: on the MIDI file given third,
+# by default the held chord).
 ns_of() {
-    local renderer=$1 id=$2 seconds
+    local renderer=$1 id=$2 midi=${3:-$work/chord.mid} seconds
     if (( id >= 55 )); then
-        seconds=$(best_of_five "$renderer" --product "$id" --midi "$work/chord.mid" --tail 0 "$work/out.wav")
+        seconds=$(best_of_five "$renderer" --product "$id" --midi "$midi" --tail 0 "$work/out.wav")
     else
         seconds=$(best_of_five "$renderer" --product "$id" --tail 0 "$work/noise.wav" "$work/out.wav")
     fi
@@ -77,6 +88,20 @@ for row in "${rows[@]}"; do
         printf '%4s  %-22s %9s %9s\n' "$id" "$name" "$ns" "$(ratio "$ns" "$plate_ns")"
     fi
 done
+echo "instruments, the chord struck ten times:"
+while read -r id name; do
+    (( id >= 55 )) || continue
+    if [ -n "${PRODUCTS:-}" ] && ! [[ " $PRODUCTS " == *" $id "* ]]; then continue; fi
+    ns=$(ns_of "$render" "$id" "$work/struck.mid")
+    (( ns > 150 )) && over+=("$id struck ($ns)")
+    if [ -n "$other_dir" ]; then
+        other_ns=$(ns_of "$other_render" "$id" "$work/struck.mid")
+        (( other_ns > 150 )) && other_over+=("$id struck ($other_ns)")
+        printf '%4s  %-22s %9s %9s %9s %9s\n' "$id" "$name" "$ns" "$(ratio "$ns" "$plate_ns")" "$other_ns" "$(ratio "$other_ns" "$other_plate_ns")"
+    else
+        printf '%4s  %-22s %9s %9s\n' "$id" "$name" "$ns" "$(ratio "$ns" "$plate_ns")"
+    fi
+done < <("$render" --list | awk '{ print $1, $2, $3, $4 }')
 echo "every effect together: $effects_total ns a frame (goal: 4000 or less)"
 echo "above 150 ns a frame: ${over[*]:-none}"
 if [ -n "$other_dir" ]; then

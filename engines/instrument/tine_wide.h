@@ -27,8 +27,8 @@ struct Voicing
     voicelanes::Int32x2 audible[4];
 };
 
-// For frames 0 to count - 1 (count at most 64): the pickup of the frame's modes under its tremolo where the frame is
-// heard, else zero.
+// For frames 0 to count - 1 (count at most 64): the pickup of the frame's modes under its
+// tremolo where the frame is heard, else zero.
 void pickups (const TineFrame* frames, const bool* heard, const float* tremolo, int count, const Voicing& voicing,
               voicelanes::Float2* out) noexcept;
 } // namespace tinewide
