@@ -87,6 +87,15 @@ inline Double2 tenToThePair (Double2 y) noexcept
     return (1.0 + expMinusOneKernel (r * 2.30258509299404568402)) * powerOfTwoPair (kBits);
 }
 
+// twoToThe of each lane.
+inline Double2 twoToThePair (Double2 y) noexcept
+{
+    y = clampPair (y, -1000.0, 1000.0);
+    Int64x2 kBits;
+    const Double2 k = floorPair (y + 0.5, kBits);
+    return (1.0 + expMinusOneKernel ((y - k) * 0.69314718055994530942)) * powerOfTwoPair (kBits);
+}
+
 // exponential of each lane.
 inline Double2 exponentialPair (Double2 x) noexcept
 {
