@@ -446,6 +446,19 @@ bool InstrumentEngine::processRun (float* left, float* right, int frames, const 
         }
         return true;
     }
+    if (stride == 0 && id == 62)
+    {
+        for (int j = 0; j < frames; j += kVoiceRunFrames)
+        {
+            const int count = std::min (kVoiceRunFrames, frames - j);
+            // The monophonic voice is voice 0.
+            if (! prepared || activeMask != 1u)
+                renderFrames (left + j, right + j, count, rows, 0);
+            else
+                dropBassRun (left + j, right + j, count, rows);
+        }
+        return true;
+    }
     renderFrames (left, right, frames, rows, stride);
     return true;
 }

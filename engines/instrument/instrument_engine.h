@@ -213,6 +213,13 @@ private:
     VoiceOutput subtractiveVoice (Voice& v, double f) noexcept;   // 55
     VoiceOutput leadVoice (Voice& v, double f) noexcept;          // 56
     VoiceOutput dropBassVoice (Voice& v, double f) noexcept;      // 62
+    // 62's pieces: the phase step of a frame (the drop at the voice's clock, kept while it and
+    // the frequency repeat), and the sample of a heard frame from its two sub-steps' phases and
+    // noise values at the voice's clock.
+    double dropStep (Voice& v, double f) noexcept;
+    float dropSample (double first, double second, float noise0, float noise1, double time) const noexcept;
+    // Model 62 over a run of one row of values with its voice sounding.
+    void dropBassRun (float* left, float* right, int count, const float* given) noexcept;
     VoiceOutput wavetableVoice (Voice& v, double f) noexcept;     // 58
     VoiceOutput organVoice (Voice& v) noexcept;                   // 60
     float drumVoice (Voice& v) noexcept;                           // 61: may free the voice
