@@ -185,12 +185,23 @@ private:
     double frequencyOf (Voice& v) noexcept;
     // Adds a rendered voice to a frame's sums: level, velocity, equal-power pan; then its clock.
     void mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept;
+    // The equal-power gains mixVoice gives a voice's pan value (kept in the voice while it repeats).
+    static void panGainsOf (Voice& v, float pan, float& gainLeft, float& gainRight) noexcept;
     // renderFrame over a run, frame j with the values at rows + j * stride.
     void renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept;
-    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames): the
-    // frames' LFO values first, then voice by voice, the same floats as frame by frame.
+    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames), the
+    // same floats as frame by frame; 58: the frames' LFO values first, then voice by voice.
     static constexpr int kVoiceRunFrames = 64;
     void voicesRun (float* left, float* right, int count, const float* given) noexcept;
+    // Model 55 over such a run: the voices in pairs of lanes (as they come, the last alone), each
+    // pair through the run, then the frames mixed in voice order; voices whose release ends are
+    // freed at the end of the run.
+    void subtractiveRun (float* left, float* right, int count, const float* given) noexcept;
+    // One pair (lanes 2) or one voice (lanes 1, both lanes voice a) through the run with the
+    // frames' vibrato factors: each voice's contributions (level, velocity) frame by frame into
+    // its row, 0 from the frame its release ends; returns the lanes whose release ended (bit m).
+    uint32_t subtractivePairRun (Voice& a, Voice& b, int lanes, const double* vibrato, int count,
+                                 float* rowA, float* rowB) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
@@ -357,22 +368,31 @@ inline void InstrumentEngine::mixVoice (Voice& v, VoiceOutput out, float& outL, 
         outL += frame.panLeft * y;
         outR += frame.panRight * y;
     }
-    else if (out.pan == 0.0f)
-    {
-        outL += 0.70710677f * y;
-        outR += 0.70710677f * y;
-    }
     else
     {
-        if (out.pan != v.panKey)
-        {
-            v.panKey = out.pan;
-            v.panLeft = panGainLeft (out.pan);
-            v.panRight = panGainRight (out.pan);
-        }
-        outL += v.panLeft * y;
-        outR += v.panRight * y;
+        float gainLeft, gainRight;
+        panGainsOf (v, out.pan, gainLeft, gainRight);
+        outL += gainLeft * y;
+        outR += gainRight * y;
     }
     v.time += 1.0 / rate;
+}
+
+inline void InstrumentEngine::panGainsOf (Voice& v, float pan, float& gainLeft, float& gainRight) noexcept
+{
+    if (pan == 0.0f)
+    {
+        gainLeft = 0.70710677f;
+        gainRight = 0.70710677f;
+        return;
+    }
+    if (pan != v.panKey)
+    {
+        v.panKey = pan;
+        v.panLeft = panGainLeft (pan);
+        v.panRight = panGainRight (pan);
+    }
+    gainLeft = v.panLeft;
+    gainRight = v.panRight;
 }
 } // namespace tevsuite

@@ -5,9 +5,21 @@
 #include "engines/instrument/voice_lanes.h"
 #include "engines/instrument/voice_parts.h"
 
+#include <bit>
+#include <limits>
+
 namespace tevsuite
 {
 using namespace voiceparts;
+
+namespace
+{
+// Model 55's seven pan positions by note number, fanned out by "spread".
+float subtractivePan (int note, float spread) noexcept
+{
+    return (static_cast<float> (note % 7) / 3.0f - 1.0f) * spread * 0.7f;
+}
+} // namespace
 
 InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, double f) noexcept
 {
@@ -38,9 +50,175 @@ InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, doub
     }
     const float s = lowPassScaled (x, v.cornerG, v.cornerScale, v.filterState1, v.filterState2);
 
-    // Seven pan positions by note number.
-    const float pan = (static_cast<float> (v.note % 7) / 3.0f - 1.0f) * p[14] * 0.7f;
-    return { s, pan };
+    return { s, subtractivePan (v.note, p[14]) };
+}
+
+void InstrumentEngine::subtractiveRun (float* left, float* right, int count, const float* given) noexcept
+{
+    sanitise (given);
+    const float* p = params.data();
+
+    // The vibrato factor of each frame: the LFO moves whether or not a voice still sounds.
+    double vibrato[kVoiceRunFrames];
+    for (int j = 0; j < count; ++j)
+    {
+        advanceLfo (given);
+        const float depth = static_cast<float> (sinCycle (lfo)) * p[13];
+        vibrato[j] = twoToThe (static_cast<double> (depth) / 12.0);
+    }
+
+    int active[kVoiceCount];
+    int voiceCount = 0;
+    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
+        active[voiceCount++] = std::countr_zero (mask);
+
+    // Each voice's contributions through the run and its pan gains (the pan does not move within
+    // a run), then the frames' sums in voice order as renderFrame adds them: a sum that is never
+    // -0 stays as it was where a voice adds 0 after its end.
+    float row[kVoiceCount][kVoiceRunFrames];
+    float spare[kVoiceRunFrames]; // the second lane's row of a voice alone
+    float gainLeft[kVoiceCount], gainRight[kVoiceCount];
+    uint32_t ended = 0;
+    for (int first = 0; first < voiceCount; first += 2)
+    {
+        const int lanes = std::min (2, voiceCount - first);
+        Voice& a = voices[static_cast<std::size_t> (active[first])];
+        Voice& b = voices[static_cast<std::size_t> (active[first + lanes - 1])];
+        const uint32_t endedLanes = subtractivePairRun (a, b, lanes, vibrato, count, row[first], lanes == 2 ? row[first + 1] : spare);
+        for (int m = 0; m < lanes; ++m)
+            if ((endedLanes >> m) & 1u)
+                ended |= 1u << active[first + m];
+    }
+    for (int l = 0; l < voiceCount; ++l)
+    {
+        Voice& v = voices[static_cast<std::size_t> (active[l])];
+        panGainsOf (v, subtractivePan (v.note, p[14]), gainLeft[l], gainRight[l]);
+    }
+    float outL[kVoiceRunFrames] {}, outR[kVoiceRunFrames] {};
+    for (int l = 0; l < voiceCount; ++l)
+        for (int j = 0; j < count; ++j)
+        {
+            outL[j] += gainLeft[l] * row[l][j];
+            outR[j] += gainRight[l] * row[l][j];
+        }
+    for (int j = 0; j < count; ++j)
+    {
+        left[j] = outL[j] * frame.outputGain;
+        right[j] = outR[j] * frame.outputGain;
+    }
+    for (uint32_t mask = ended; mask != 0; mask &= mask - 1)
+        freeVoice (std::countr_zero (mask));
+    frameCount += static_cast<uint64_t> (count);
+}
+
+uint32_t InstrumentEngine::subtractivePairRun (Voice& a, Voice& b, int lanes, const double* vibrato, int count,
+                                               float* rowA, float* rowB) noexcept
+{
+    using voicelanes::Float2;
+    using voicelanes::Int32x2;
+    const float* p = params.data();
+    const float shape = p[5], cutoff = p[8], filterEnvelope = p[10], sustain = p[3];
+    const double width = p[7];
+    const float k = lowPassK (p[9]);
+    Voice* const voice[2] = { &a, &b };
+
+    // subtractiveVoice's state of both voices in lanes. The corner is worked out afresh in the
+    // frames where either lane's octaves moved (a lane whose key stayed gets its kept corner
+    // again); a lane whose cutoff or resonance changed since its corner was kept starts
+    // without one.
+    double f[2] {};
+    float keyOctaves[2], keptOctaves[2];
+    for (int m = 0; m < 2; ++m)
+    {
+        Voice& v = *voice[m];
+        if (m < lanes)
+        {
+            v.pitch = v.note;
+            f[m] = frequencyOf (v);
+        }
+        else
+            f[m] = f[0];
+        keyOctaves[m] = static_cast<float> (v.note - 60) * p[11] / 12.0f;
+        keptOctaves[m] = v.cornerCutoff == cutoff && v.cornerK == k ? v.cornerOctaves : std::numeric_limits<float>::quiet_NaN();
+    }
+    const Double2 frequency { f[0], f[1] };
+    const Float2 key { keyOctaves[0], keyOctaves[1] };
+    const Float2 velocity { a.velocity, b.velocity };
+    Float2 kept { keptOctaves[0], keptOctaves[1] };
+    Float2 g { a.cornerG, b.cornerG }, scale { a.cornerScale, b.cornerScale };
+    Float2 ic1 { a.filterState1, b.filterState1 }, ic2 { a.filterState2, b.filterState2 };
+    Double2 phase1 { a.phase[0], b.phase[0] }, phase2 { a.phase[1], b.phase[1] };
+    Double2 time { a.time, b.time };
+    const double timeStep = 1.0 / rate;
+    const double detune = frame.detuneRatio;
+
+    // A lane whose release ends stays in the lanes, its contributions 0 from that frame on.
+    bool sounding[2] = { true, lanes == 2 };
+    Int32x2 heard { -1, -1 };
+    int j = 0;
+    for (; j < count; ++j)
+    {
+        for (int m = 0; m < lanes; ++m)
+            if (sounding[m] && ! stepEnvelope (*voice[m], sustain))
+            {
+                sounding[m] = false;
+                heard[m] = 0;
+            }
+        if (! sounding[0] && ! sounding[1])
+            break;
+        const Float2 level { a.level, b.level };
+
+        // Vibrato, then half the detune each way.
+        const Double2 fv = frequency * vibrato[j];
+        const Double2 step1 = voicelanes::oscillatorStep (fv / detune, rate);
+        const Double2 step2 = voicelanes::oscillatorStep (fv * detune, rate);
+        const voicelanes::SawPulse osc1 = voicelanes::sawPulse (phase1, step1, width);
+        const voicelanes::SawPulse osc2 = voicelanes::sawPulse (phase2, step2, width);
+        voicelanes::advance (phase1, step1);
+        voicelanes::advance (phase2, step2);
+        const Float2 x = ((((osc2.pulse - osc2.saw) * shape + osc2.saw) + osc1.saw) + (osc1.pulse - osc1.saw) * shape) * 0.5f;
+
+        const Float2 octaves = key + level * filterEnvelope;
+        const Int32x2 moved = octaves != kept;
+        if ((moved[0] | moved[1]) != 0)
+        {
+            kept = octaves;
+            g = voicelanes::lowPassG (static_cast<double> (cutoff) * twoToThePair (voicelanes::toDouble (octaves)), rate);
+            scale = voicelanes::lowPassScale (g, k);
+        }
+        const Float2 s = voicelanes::lowPassScaled (x, g, scale, ic1, ic2);
+        const Float2 y = voicelanes::select (heard, s * level * velocity, Float2 {});
+        rowA[j] = y[0];
+        rowB[j] = y[1];
+        time += timeStep;
+    }
+    for (; j < count; ++j)
+    {
+        rowA[j] = 0.0f;
+        rowB[j] = 0.0f;
+    }
+
+    uint32_t ended = 0;
+    for (int m = 0; m < lanes; ++m)
+    {
+        if (! sounding[m])
+        {
+            ended |= 1u << m;
+            continue;
+        }
+        Voice& v = *voice[m];
+        v.phase[0] = phase1[m];
+        v.phase[1] = phase2[m];
+        v.filterState1 = ic1[m];
+        v.filterState2 = ic2[m];
+        v.cornerOctaves = kept[m];
+        v.cornerCutoff = cutoff;
+        v.cornerK = k;
+        v.cornerG = g[m];
+        v.cornerScale = scale[m];
+        v.time = time[m];
+    }
+    return ended;
 }
 
 InstrumentEngine::VoiceOutput InstrumentEngine::leadVoice (Voice& v, double f) noexcept
