@@ -194,14 +194,13 @@ private:
     static constexpr int kVoiceRunFrames = 64;
     void voicesRun (float* left, float* right, int count, const float* given) noexcept;
     // Model 55 over such a run: the voices in pairs of lanes (as they come, the last alone), each
-    // pair through the run, then the frames mixed in voice order; voices whose release ends are
-    // freed at the end of the run.
+    // pair's envelopes, corners and oscillators through the run stage by stage, then the filters
+    // of all pairs frame by frame, mixed in voice order; voices whose release ends are freed at
+    // the end of the run.
+    struct SubtractivePair;
     void subtractiveRun (float* left, float* right, int count, const float* given) noexcept;
-    // One pair (lanes 2) or one voice (lanes 1, both lanes voice a) through the run with the
-    // frames' vibrato factors: each voice's contributions (level, velocity) frame by frame into
-    // its row, 0 from the frame its release ends; returns the lanes whose release ended (bit m).
-    uint32_t subtractivePairRun (Voice& a, Voice& b, int lanes, const double* vibrato, int count,
-                                 float* rowA, float* rowB) noexcept;
+    // The stages of one pair with the frames' vibrato factors.
+    void subtractiveLanes (SubtractivePair& pair, const double* vibrato, int count) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;

@@ -53,66 +53,109 @@ InstrumentEngine::VoiceOutput InstrumentEngine::subtractiveVoice (Voice& v, doub
     return { s, subtractivePan (v.note, p[14]) };
 }
 
+// Two voices of the subtractive synthesizer in a pair of lanes through a run (a voice alone
+// fills both and keeps the first): what the stages leave for the filter, frame by frame.
+struct InstrumentEngine::SubtractivePair
+{
+    Voice* voice[2];
+    int lanes;
+    int frames[2]; // the frames each lane sounds: a lane whose release ends stops there
+    int span;      // the frames either lane sounds
+    voicelanes::Float2 velocity;
+    voicelanes::Float2 ic1, ic2;
+    voicelanes::Float2 level[kVoiceRunFrames];
+    voicelanes::Float2 x[kVoiceRunFrames];
+    voicelanes::Float2 g[kVoiceRunFrames];
+    voicelanes::Float2 scale[kVoiceRunFrames];
+};
+
 void InstrumentEngine::subtractiveRun (float* left, float* right, int count, const float* given) noexcept
 {
+    using voicelanes::Float2;
     sanitise (given);
     const float* p = params.data();
 
-    // The vibrato factor of each frame: the LFO moves whether or not a voice still sounds.
-    double vibrato[kVoiceRunFrames];
+    // The vibrato factor of each frame: the LFO's phases first (it moves whether or not a voice
+    // still sounds), then the factors two frames at a time.
+    double lfoPhase[kVoiceRunFrames + 1];
+    double vibrato[kVoiceRunFrames + 1];
     for (int j = 0; j < count; ++j)
     {
         advanceLfo (given);
-        const float depth = static_cast<float> (sinCycle (lfo)) * p[13];
-        vibrato[j] = twoToThe (static_cast<double> (depth) / 12.0);
+        lfoPhase[j] = lfo;
+    }
+    lfoPhase[count] = lfo;
+    for (int j = 0; j < count; j += 2)
+    {
+        const Float2 depth = voicelanes::toFloat (sinCyclePair (Double2 { lfoPhase[j], lfoPhase[j + 1] })) * p[13];
+        const Double2 factor = twoToThePair (voicelanes::toDouble (depth) / 12.0);
+        vibrato[j] = factor[0];
+        vibrato[j + 1] = factor[1];
     }
 
-    int active[kVoiceCount];
-    int voiceCount = 0;
-    for (uint32_t mask = activeMask; mask != 0; mask &= mask - 1)
-        active[voiceCount++] = std::countr_zero (mask);
-
-    // Each voice's contributions through the run and its pan gains (the pan does not move within
-    // a run), then the frames' sums in voice order as renderFrame adds them: a sum that is never
-    // -0 stays as it was where a voice adds 0 after its end.
-    float row[kVoiceCount][kVoiceRunFrames];
-    float spare[kVoiceRunFrames]; // the second lane's row of a voice alone
-    float gainLeft[kVoiceCount], gainRight[kVoiceCount];
-    uint32_t ended = 0;
-    for (int first = 0; first < voiceCount; first += 2)
+    // The voices in pairs as they come, each pair's stages through the run; the pan gains (the
+    // pan does not move within a run) in voice order.
+    SubtractivePair pairs[kVoiceCount / 2];
+    Float2 gains[kVoiceCount];
+    int pairCount = 0, voiceCount = 0;
+    for (uint32_t mask = activeMask; mask != 0;)
     {
-        const int lanes = std::min (2, voiceCount - first);
-        Voice& a = voices[static_cast<std::size_t> (active[first])];
-        Voice& b = voices[static_cast<std::size_t> (active[first + lanes - 1])];
-        const uint32_t endedLanes = subtractivePairRun (a, b, lanes, vibrato, count, row[first], lanes == 2 ? row[first + 1] : spare);
-        for (int m = 0; m < lanes; ++m)
-            if ((endedLanes >> m) & 1u)
-                ended |= 1u << active[first + m];
-    }
-    for (int l = 0; l < voiceCount; ++l)
-    {
-        Voice& v = voices[static_cast<std::size_t> (active[l])];
-        panGainsOf (v, subtractivePan (v.note, p[14]), gainLeft[l], gainRight[l]);
-    }
-    float outL[kVoiceRunFrames] {}, outR[kVoiceRunFrames] {};
-    for (int l = 0; l < voiceCount; ++l)
-        for (int j = 0; j < count; ++j)
+        SubtractivePair& pair = pairs[pairCount++];
+        pair.lanes = 0;
+        for (; mask != 0 && pair.lanes < 2; mask &= mask - 1)
         {
-            outL[j] += gainLeft[l] * row[l][j];
-            outR[j] += gainRight[l] * row[l][j];
+            Voice& v = voices[static_cast<std::size_t> (std::countr_zero (mask))];
+            pair.voice[pair.lanes++] = &v;
+            float gainLeft, gainRight;
+            panGainsOf (v, subtractivePan (v.note, p[14]), gainLeft, gainRight);
+            gains[voiceCount++] = Float2 { gainLeft, gainRight };
         }
+        if (pair.lanes == 1)
+            pair.voice[1] = pair.voice[0];
+        subtractiveLanes (pair, vibrato, count);
+    }
+
+    // The filters frame by frame, the pairs side by side, and each frame's sums (left and right
+    // in two lanes) in voice order as renderFrame adds them; a voice adds nothing from the frame
+    // its release ends.
     for (int j = 0; j < count; ++j)
     {
-        left[j] = outL[j] * frame.outputGain;
-        right[j] = outR[j] * frame.outputGain;
+        Float2 out {};
+        for (int q = 0; q < pairCount; ++q)
+        {
+            SubtractivePair& pair = pairs[q];
+            if (j >= pair.span)
+                continue;
+            const Float2 s = voicelanes::lowPassScaled (pair.x[j], pair.g[j], pair.scale[j], pair.ic1, pair.ic2);
+            const Float2 y = s * pair.level[j] * pair.velocity;
+            if (j < pair.frames[0])
+                out += gains[2 * q] * y[0];
+            if (pair.lanes == 2 && j < pair.frames[1])
+                out += gains[2 * q + 1] * y[1];
+        }
+        left[j] = out[0] * frame.outputGain;
+        right[j] = out[1] * frame.outputGain;
     }
-    for (uint32_t mask = ended; mask != 0; mask &= mask - 1)
-        freeVoice (std::countr_zero (mask));
+
+    for (int q = 0; q < pairCount; ++q)
+    {
+        const SubtractivePair& pair = pairs[q];
+        for (int m = 0; m < pair.lanes; ++m)
+        {
+            Voice& v = *pair.voice[m];
+            if (pair.frames[m] < count)
+            {
+                freeVoice (static_cast<int> (&v - voices.data()));
+                continue;
+            }
+            v.filterState1 = pair.ic1[m];
+            v.filterState2 = pair.ic2[m];
+        }
+    }
     frameCount += static_cast<uint64_t> (count);
 }
 
-uint32_t InstrumentEngine::subtractivePairRun (Voice& a, Voice& b, int lanes, const double* vibrato, int count,
-                                               float* rowA, float* rowB) noexcept
+void InstrumentEngine::subtractiveLanes (SubtractivePair& pair, const double* vibrato, int count) noexcept
 {
     using voicelanes::Float2;
     using voicelanes::Int32x2;
@@ -120,55 +163,97 @@ uint32_t InstrumentEngine::subtractivePairRun (Voice& a, Voice& b, int lanes, co
     const float shape = p[5], cutoff = p[8], filterEnvelope = p[10], sustain = p[3];
     const double width = p[7];
     const float k = lowPassK (p[9]);
-    Voice* const voice[2] = { &a, &b };
+    Voice& a = *pair.voice[0];
+    Voice& b = *pair.voice[1];
+    const int lanes = pair.lanes;
 
-    // subtractiveVoice's state of both voices in lanes. The corner is worked out afresh in the
-    // frames where either lane's octaves moved (a lane whose key stayed gets its kept corner
-    // again); a lane whose cutoff or resonance changed since its corner was kept starts
-    // without one.
+    // The envelopes and clocks lane by lane up to the frame where a release ends (the lane then
+    // keeps its last level); the frequencies.
+    const double timeStep = 1.0 / rate;
+    float levels[2][kVoiceRunFrames];
     double f[2] {};
-    float keyOctaves[2], keptOctaves[2];
+    for (int m = 0; m < lanes; ++m)
+    {
+        Voice& v = *pair.voice[m];
+        v.pitch = v.note;
+        f[m] = frequencyOf (v);
+        int n = 0;
+        for (; n < count && stepEnvelope (v, sustain); ++n)
+        {
+            levels[m][n] = v.level;
+            v.time += timeStep;
+        }
+        pair.frames[m] = n;
+        for (int j = n; j < count; ++j)
+            levels[m][j] = v.level;
+    }
+    if (lanes == 1)
+    {
+        f[1] = f[0];
+        pair.frames[1] = pair.frames[0];
+        std::copy (levels[0], levels[0] + count, levels[1]);
+    }
+    const int span = std::max (pair.frames[0], pair.frames[1]);
+    pair.span = span;
+    pair.velocity = Float2 { a.velocity, b.velocity };
+    pair.ic1 = Float2 { a.filterState1, b.filterState1 };
+    pair.ic2 = Float2 { a.filterState2, b.filterState2 };
+
+    // The corner afresh in the frames where either lane's octaves moved (a lane whose octaves
+    // stayed gets its kept corner again); a lane whose cutoff or resonance changed since its
+    // corner was kept starts without one.
+    float keptOctaves[2];
     for (int m = 0; m < 2; ++m)
     {
-        Voice& v = *voice[m];
-        if (m < lanes)
-        {
-            v.pitch = v.note;
-            f[m] = frequencyOf (v);
-        }
-        else
-            f[m] = f[0];
-        keyOctaves[m] = static_cast<float> (v.note - 60) * p[11] / 12.0f;
+        const Voice& v = *pair.voice[m];
         keptOctaves[m] = v.cornerCutoff == cutoff && v.cornerK == k ? v.cornerOctaves : std::numeric_limits<float>::quiet_NaN();
     }
-    const Double2 frequency { f[0], f[1] };
-    const Float2 key { keyOctaves[0], keyOctaves[1] };
-    const Float2 velocity { a.velocity, b.velocity };
+    const Float2 key { static_cast<float> (a.note - 60) * p[11] / 12.0f, static_cast<float> (b.note - 60) * p[11] / 12.0f };
     Float2 kept { keptOctaves[0], keptOctaves[1] };
-    Float2 g { a.cornerG, b.cornerG }, scale { a.cornerScale, b.cornerScale };
-    Float2 ic1 { a.filterState1, b.filterState1 }, ic2 { a.filterState2, b.filterState2 };
-    Double2 phase1 { a.phase[0], b.phase[0] }, phase2 { a.phase[1], b.phase[1] };
-    Double2 time { a.time, b.time };
-    const double timeStep = 1.0 / rate;
-    const double detune = frame.detuneRatio;
-
-    // A lane whose release ends stays in the lanes, its contributions 0 from that frame on.
-    bool sounding[2] = { true, lanes == 2 };
-    Int32x2 heard { -1, -1 };
-    int j = 0;
-    for (; j < count; ++j)
+    Float2 octaves[kVoiceRunFrames];
+    int movedAt[kVoiceRunFrames];
+    int moves = 0;
+    for (int j = 0; j < span; ++j)
     {
-        for (int m = 0; m < lanes; ++m)
-            if (sounding[m] && ! stepEnvelope (*voice[m], sustain))
-            {
-                sounding[m] = false;
-                heard[m] = 0;
-            }
-        if (! sounding[0] && ! sounding[1])
-            break;
-        const Float2 level { a.level, b.level };
+        const Float2 level { levels[0][j], levels[1][j] };
+        pair.level[j] = level;
+        const Float2 o = key + level * filterEnvelope;
+        const Int32x2 moved = o != kept;
+        const bool any = (moved[0] | moved[1]) != 0;
+        octaves[moves] = o;
+        movedAt[moves] = j;
+        moves += any ? 1 : 0;
+        kept = any ? o : kept;
+    }
+    // Stage by stage, so that the long chains of different frames overlap.
+    Double2 cycles[kVoiceRunFrames];
+    for (int i = 0; i < moves; ++i)
+        cycles[i] = voicelanes::cornerCycles (static_cast<double> (cutoff) * twoToThePair (voicelanes::toDouble (octaves[i])), rate);
+    Float2 movedG[kVoiceRunFrames], movedScale[kVoiceRunFrames];
+    for (int i = 0; i < moves; ++i)
+    {
+        movedG[i] = voicelanes::lowPassGOfCycles (cycles[i]);
+        movedScale[i] = voicelanes::lowPassScale (movedG[i], k);
+    }
+    Float2 g { a.cornerG, b.cornerG }, scale { a.cornerScale, b.cornerScale };
+    for (int j = 0, i = 0; j < span; ++j)
+    {
+        if (i < moves && movedAt[i] == j)
+        {
+            g = movedG[i];
+            scale = movedScale[i];
+            ++i;
+        }
+        pair.g[j] = g;
+        pair.scale[j] = scale;
+    }
 
-        // Vibrato, then half the detune each way.
+    // The oscillators: vibrato, then half the detune each way.
+    const Double2 frequency { f[0], f[1] };
+    const double detune = frame.detuneRatio;
+    Double2 phase1 { a.phase[0], b.phase[0] }, phase2 { a.phase[1], b.phase[1] };
+    for (int j = 0; j < span; ++j)
+    {
         const Double2 fv = frequency * vibrato[j];
         const Double2 step1 = voicelanes::oscillatorStep (fv / detune, rate);
         const Double2 step2 = voicelanes::oscillatorStep (fv * detune, rate);
@@ -176,49 +261,23 @@ uint32_t InstrumentEngine::subtractivePairRun (Voice& a, Voice& b, int lanes, co
         const voicelanes::SawPulse osc2 = voicelanes::sawPulse (phase2, step2, width);
         voicelanes::advance (phase1, step1);
         voicelanes::advance (phase2, step2);
-        const Float2 x = ((((osc2.pulse - osc2.saw) * shape + osc2.saw) + osc1.saw) + (osc1.pulse - osc1.saw) * shape) * 0.5f;
-
-        const Float2 octaves = key + level * filterEnvelope;
-        const Int32x2 moved = octaves != kept;
-        if ((moved[0] | moved[1]) != 0)
-        {
-            kept = octaves;
-            g = voicelanes::lowPassG (static_cast<double> (cutoff) * twoToThePair (voicelanes::toDouble (octaves)), rate);
-            scale = voicelanes::lowPassScale (g, k);
-        }
-        const Float2 s = voicelanes::lowPassScaled (x, g, scale, ic1, ic2);
-        const Float2 y = voicelanes::select (heard, s * level * velocity, Float2 {});
-        rowA[j] = y[0];
-        rowB[j] = y[1];
-        time += timeStep;
-    }
-    for (; j < count; ++j)
-    {
-        rowA[j] = 0.0f;
-        rowB[j] = 0.0f;
+        pair.x[j] = ((((osc2.pulse - osc2.saw) * shape + osc2.saw) + osc1.saw) + (osc1.pulse - osc1.saw) * shape) * 0.5f;
     }
 
-    uint32_t ended = 0;
+    // What the lanes that sound on keep (their filter states once the filter has run).
     for (int m = 0; m < lanes; ++m)
     {
-        if (! sounding[m])
-        {
-            ended |= 1u << m;
+        if (pair.frames[m] < count)
             continue;
-        }
-        Voice& v = *voice[m];
+        Voice& v = *pair.voice[m];
         v.phase[0] = phase1[m];
         v.phase[1] = phase2[m];
-        v.filterState1 = ic1[m];
-        v.filterState2 = ic2[m];
         v.cornerOctaves = kept[m];
         v.cornerCutoff = cutoff;
         v.cornerK = k;
         v.cornerG = g[m];
         v.cornerScale = scale[m];
-        v.time = time[m];
     }
-    return ended;
 }
 
 InstrumentEngine::VoiceOutput InstrumentEngine::leadVoice (Voice& v, double f) noexcept

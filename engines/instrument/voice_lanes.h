@@ -126,12 +126,18 @@ inline SawPulse sawPulse (Double2 ph, Double2 dt, double width) noexcept
     return { saw, sign + stepAtZero - stepAtWidth };
 }
 
-// voiceparts::lowPassG of each lane.
-inline Float2 lowPassG (Double2 cornerHz, double sampleRate) noexcept
+// voiceparts::lowPassG of each lane in two steps: the corner (held within [10 Hz, 0.42 fs]) in
+// cycles of 2 pi, then tan (pi fc / fs) from them.
+inline Double2 cornerCycles (Double2 cornerHz, double sampleRate) noexcept
 {
     const Double2 fc = clampPair (cornerHz, 10.0, 0.42 * sampleRate);
+    return 0.5 * fc / sampleRate;
+}
+
+inline Float2 lowPassGOfCycles (Double2 cycles) noexcept
+{
     Double2 s, c;
-    sinCosCyclePair (0.5 * fc / sampleRate, s, c);
+    sinCosCyclePair (cycles, s, c);
     return toFloat (s / c);
 }
 
