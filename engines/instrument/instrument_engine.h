@@ -199,7 +199,9 @@ private:
     // the end of the run.
     struct SubtractivePair;
     void subtractiveRun (float* left, float* right, int count, const float* given) noexcept;
-    // The stages of one pair with the frames' vibrato factors.
+    // The envelopes (and clocks) of the pairs' voices through the run, then the other stages of
+    // one pair with the frames' vibrato factors.
+    void subtractiveEnvelopes (SubtractivePair* pairs, int pairCount, int count) noexcept;
     void subtractiveLanes (SubtractivePair& pair, const double* vibrato, int count) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;

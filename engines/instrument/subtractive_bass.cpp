@@ -2,10 +2,12 @@
 // pitch-drop bass (62).
 
 #include "engines/instrument/instrument_engine.h"
+#include "engines/dsp/vector_math.h"
 #include "engines/instrument/voice_lanes.h"
 #include "engines/instrument/voice_parts.h"
 
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace tevsuite
@@ -112,8 +114,10 @@ void InstrumentEngine::subtractiveRun (float* left, float* right, int count, con
         }
         if (pair.lanes == 1)
             pair.voice[1] = pair.voice[0];
-        subtractiveLanes (pair, vibrato, count);
     }
+    subtractiveEnvelopes (pairs, pairCount, count);
+    for (int q = 0; q < pairCount; ++q)
+        subtractiveLanes (pairs[q], vibrato, count);
 
     // The filters frame by frame, the pairs side by side, and each frame's sums (left and right
     // in two lanes) in voice order as renderFrame adds them; a voice adds nothing from the frame
@@ -155,44 +159,107 @@ void InstrumentEngine::subtractiveRun (float* left, float* right, int count, con
     frameCount += static_cast<uint64_t> (count);
 }
 
+void InstrumentEngine::subtractiveEnvelopes (SubtractivePair* pairs, int pairCount, int count) noexcept
+{
+    // Two pairs at a time in four lanes, each lane with stepEnvelope's arithmetic: every stage's
+    // step worked out, the lane's own stage picked. A lane whose release ends keeps its last level
+    // from that frame (and lanes without a voice keep theirs).
+    const Float4 sustain = splat (params[3]);
+    const Float4 attackStep = splat (frame.attackStep);
+    const Float4 decayCoefficient = splat (frame.decayCoefficient);
+    const Float4 releaseCoefficient = splat (frame.releaseCoefficient);
+    const double timeStep = 1.0 / rate;
+    const auto pick = [] (Int4 mask, Int4 a, Int4 b) { return (a & mask) | (b & ~mask); };
+    voicelanes::Float2 spare[kVoiceRunFrames]; // the levels of the lanes beyond the last pair
+    for (int q = 0; q < pairCount; q += 2)
+    {
+        SubtractivePair* const half[2] = { &pairs[q], q + 1 < pairCount ? &pairs[q + 1] : nullptr };
+        Voice* lane[4] {};
+        for (int h = 0; h < 2; ++h)
+            for (int m = 0; half[h] != nullptr && m < half[h]->lanes; ++m)
+                lane[2 * h + m] = half[h]->voice[m];
+        float levelIn[4] {};
+        int32_t stageIn[4] { 3, 3, 3, 3 }, soundingIn[4] {};
+        double timeIn[4] {};
+        for (int l = 0; l < 4; ++l)
+            if (lane[l] != nullptr)
+            {
+                levelIn[l] = lane[l]->level;
+                stageIn[l] = lane[l]->stage;
+                soundingIn[l] = -1;
+                timeIn[l] = lane[l]->time;
+            }
+        Float4 level = load4 (levelIn);
+        Int4 stage { stageIn[0], stageIn[1], stageIn[2], stageIn[3] };
+        Int4 sounding { soundingIn[0], soundingIn[1], soundingIn[2], soundingIn[3] };
+        Double2 time01 { timeIn[0], timeIn[1] }, time23 { timeIn[2], timeIn[3] };
+        int frames[4] { count, count, count, count };
+        voicelanes::Float2* const low = half[0]->level;
+        voicelanes::Float2* const high = half[1] != nullptr ? half[1]->level : spare;
+        for (int j = 0; j < count; ++j)
+        {
+            const Float4 attacked = level + attackStep;
+            const Float4 decayed = level + (sustain - level) * decayCoefficient;
+            const Float4 released = releaseCoefficient * level;
+            const Int4 inAttack = stage == 1, inDecay = stage == 2, inSustain = stage == 3;
+            const Int4 attackDone = inAttack & (attacked >= 1.0f);
+            const Int4 decayDone = inDecay & (absolute (decayed - sustain) < 1e-5f);
+            const Int4 releaseDone = ~(inAttack | inDecay | inSustain) & (released < 1e-5f) & sounding;
+            const Float4 next = select (inAttack, select (attackDone, splat (1.0f), attacked),
+                                        select (inDecay, select (decayDone, sustain, decayed), select (inSustain, sustain, released)));
+            level = select (sounding, next, level);
+            stage = pick (attackDone, splatInt (2), pick (decayDone, splatInt (3), stage));
+            const Int64x2 ends = reinterpret_cast<Int64x2> (releaseDone);
+            if ((ends[0] | ends[1]) != 0) [[unlikely]]
+            {
+                for (int l = 0; l < 4; ++l)
+                    if (releaseDone[l] != 0)
+                        frames[l] = j;
+                sounding &= ~releaseDone;
+            }
+            std::memcpy (&low[j], &level, sizeof low[j]);
+            std::memcpy (&high[j], reinterpret_cast<const char*> (&level) + sizeof high[j], sizeof high[j]);
+            time01 += timeStep;
+            time23 += timeStep;
+        }
+        // A lane whose release ended is freed after the run: what it keeps does not matter.
+        const double time[4] { time01[0], time01[1], time23[0], time23[1] };
+        for (int l = 0; l < 4; ++l)
+            if (lane[l] != nullptr)
+            {
+                lane[l]->level = level[l];
+                lane[l]->stage = stage[l];
+                lane[l]->time = time[l];
+            }
+        for (int h = 0; h < 2 && half[h] != nullptr; ++h)
+        {
+            half[h]->frames[0] = frames[2 * h];
+            half[h]->frames[1] = half[h]->lanes == 2 ? frames[2 * h + 1] : frames[2 * h];
+        }
+    }
+}
+
 void InstrumentEngine::subtractiveLanes (SubtractivePair& pair, const double* vibrato, int count) noexcept
 {
     using voicelanes::Float2;
     using voicelanes::Int32x2;
     const float* p = params.data();
-    const float shape = p[5], cutoff = p[8], filterEnvelope = p[10], sustain = p[3];
+    const float shape = p[5], cutoff = p[8], filterEnvelope = p[10];
     const double width = p[7];
     const float k = lowPassK (p[9]);
     Voice& a = *pair.voice[0];
     Voice& b = *pair.voice[1];
     const int lanes = pair.lanes;
 
-    // The envelopes and clocks lane by lane up to the frame where a release ends (the lane then
-    // keeps its last level); the frequencies.
-    const double timeStep = 1.0 / rate;
-    float levels[2][kVoiceRunFrames];
     double f[2] {};
     for (int m = 0; m < lanes; ++m)
     {
         Voice& v = *pair.voice[m];
         v.pitch = v.note;
         f[m] = frequencyOf (v);
-        int n = 0;
-        for (; n < count && stepEnvelope (v, sustain); ++n)
-        {
-            levels[m][n] = v.level;
-            v.time += timeStep;
-        }
-        pair.frames[m] = n;
-        for (int j = n; j < count; ++j)
-            levels[m][j] = v.level;
     }
     if (lanes == 1)
-    {
         f[1] = f[0];
-        pair.frames[1] = pair.frames[0];
-        std::copy (levels[0], levels[0] + count, levels[1]);
-    }
     const int span = std::max (pair.frames[0], pair.frames[1]);
     pair.span = span;
     pair.velocity = Float2 { a.velocity, b.velocity };
@@ -215,9 +282,7 @@ void InstrumentEngine::subtractiveLanes (SubtractivePair& pair, const double* vi
     int moves = 0;
     for (int j = 0; j < span; ++j)
     {
-        const Float2 level { levels[0][j], levels[1][j] };
-        pair.level[j] = level;
-        const Float2 o = key + level * filterEnvelope;
+        const Float2 o = key + pair.level[j] * filterEnvelope;
         const Int32x2 moved = o != kept;
         const bool any = (moved[0] | moved[1]) != 0;
         octaves[moves] = o;
