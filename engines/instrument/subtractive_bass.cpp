@@ -87,10 +87,15 @@ void InstrumentEngine::subtractiveRun (float* left, float* right, int count, con
         lfoPhase[j] = lfo;
     }
     lfoPhase[count] = lfo;
+    Double2 octaves[kVoiceRunFrames / 2 + 1];
     for (int j = 0; j < count; j += 2)
     {
         const Float2 depth = voicelanes::toFloat (sinCyclePair (Double2 { lfoPhase[j], lfoPhase[j + 1] })) * p[13];
-        const Double2 factor = twoToThePair (voicelanes::toDouble (depth) / 12.0);
+        octaves[j / 2] = voicelanes::toDouble (depth) / 12.0;
+    }
+    for (int j = 0; j < count; j += 2)
+    {
+        const Double2 factor = twoToThePair (octaves[j / 2]);
         vibrato[j] = factor[0];
         vibrato[j + 1] = factor[1];
     }
@@ -291,15 +296,16 @@ void InstrumentEngine::subtractiveLanes (SubtractivePair& pair, const double* vi
         kept = any ? o : kept;
     }
     // Stage by stage, so that the long chains of different frames overlap.
-    Double2 cycles[kVoiceRunFrames];
+    Double2 corner[kVoiceRunFrames];
     for (int i = 0; i < moves; ++i)
-        cycles[i] = voicelanes::cornerCycles (static_cast<double> (cutoff) * twoToThePair (voicelanes::toDouble (octaves[i])), rate);
+        corner[i] = static_cast<double> (cutoff) * twoToThePair (voicelanes::toDouble (octaves[i]));
+    for (int i = 0; i < moves; ++i)
+        corner[i] = voicelanes::cornerCycles (corner[i], rate);
     Float2 movedG[kVoiceRunFrames], movedScale[kVoiceRunFrames];
     for (int i = 0; i < moves; ++i)
-    {
-        movedG[i] = voicelanes::lowPassGOfCycles (cycles[i]);
+        movedG[i] = voicelanes::lowPassGOfCycles (corner[i]);
+    for (int i = 0; i < moves; ++i)
         movedScale[i] = voicelanes::lowPassScale (movedG[i], k);
-    }
     Float2 g { a.cornerG, b.cornerG }, scale { a.cornerScale, b.cornerScale };
     for (int j = 0, i = 0; j < span; ++j)
     {
