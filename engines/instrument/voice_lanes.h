@@ -126,8 +126,8 @@ inline SawPulse sawPulse (Double2 ph, Double2 dt, double width) noexcept
     return { saw, sign + stepAtZero - stepAtWidth };
 }
 
-// voiceparts::lowPassG of each lane in two steps: the corner (held within [10 Hz, 0.42 fs]) in
-// cycles of 2 pi, then tan (pi fc / fs) from them.
+// voiceparts::lowPassG of each lane in two steps: the angle pi fc / fs in turns, the corner held
+// within [10 Hz, 0.42 fs], then its tangent.
 inline Double2 cornerCycles (Double2 cornerHz, double sampleRate) noexcept
 {
     const Double2 fc = clampPair (cornerHz, 10.0, 0.42 * sampleRate);
