@@ -1,6 +1,7 @@
 // Instrument engine cost per stereo frame for each model idle, with one voice and with sixteen
-// voices sounding (the monophonic 56 and 62 have one voice whatever is held), beside the plate
-// in the same run. Flush-to-zero is set as the processor sets it.
+// voices sounding (the monophonic 56 and 62 have one voice whatever is held), and model 55's
+// overlapping chords frame by frame and in runs, beside the plate in the same run. Flush-to-zero
+// is set as the processor sets it.
 
 #include "bench/time/time_bench_support.h"
 #include "engines/instrument/instrument_engine.h"
@@ -8,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -49,6 +52,42 @@ void BM_Instrument (benchmark::State& state)
     state.counters["voices"] = engine->activeVoices();
 }
 BENCHMARK (BM_Instrument)->ArgsProduct ({ { 55, 56, 57, 58, 59, 60, 61, 62 }, { 0, 1, 16 } });
+
+// Model 55 as chords follow each other (every five iterations, 0.5 s), the last chord's four
+// voices releasing beside the next four for most of the time: frame by frame (argument 0) and in
+// runs of 512 frames with one row of values (argument 1), as the block loop hands them over.
+void BM_SubtractiveChords (benchmark::State& state)
+{
+    ScopedFlushToZero ftz;
+    const bool runs = state.range (0) != 0;
+    auto engine = std::make_unique<tevsuite::InstrumentEngine> (55);
+    engine->prepare (48000.0);
+    const auto p = defaultsOf (55);
+    constexpr int chords[2][4] = { { 60, 64, 67, 72 }, { 62, 65, 69, 74 } };
+    std::vector<float> left (kFrames), right (kFrames);
+    int64_t iteration = 0;
+    for (auto _ : state)
+    {
+        if (iteration++ % 5 == 0)
+        {
+            const int next = static_cast<int> ((iteration / 5) % 2);
+            for (const int note : chords[1 - next])
+                engine->noteOff (note);
+            for (const int note : chords[next])
+                engine->noteOn (note, 0.8f);
+        }
+        if (runs)
+            for (int n = 0; n < kFrames; n += 512)
+                engine->processRun (left.data() + n, right.data() + n, std::min (512, kFrames - n), p.data(), 0);
+        else
+            for (int n = 0; n < kFrames; ++n)
+                engine->processFrame (left[static_cast<std::size_t> (n)], right[static_cast<std::size_t> (n)], p.data());
+        benchmark::DoNotOptimize (left.data());
+        benchmark::ClobberMemory();
+    }
+    reportPerFrame (state, 48000.0);
+}
+BENCHMARK (BM_SubtractiveChords)->Arg (0)->Arg (1);
 
 void BM_Plate (benchmark::State& state)
 {

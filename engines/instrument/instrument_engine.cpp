@@ -476,27 +476,23 @@ void InstrumentEngine::renderFrames (float* left, float* right, int frames, cons
 
 void InstrumentEngine::voicesRun (float* left, float* right, int count, const float* given) noexcept
 {
+    if (id == 55)
+    {
+        subtractiveRun (left, right, count, given);
+        return;
+    }
     sanitise (given);
     const float* p = params.data();
 
     // What the voices read of each frame: the LFO moves whether or not a voice still sounds.
-    double vibrato[kVoiceRunFrames];
     int table0[kVoiceRunFrames];
     float tableBlend[kVoiceRunFrames];
     for (int j = 0; j < count; ++j)
     {
         advanceLfo (given);
-        if (id == 55)
-        {
-            const float depth = static_cast<float> (sinCycle (lfo)) * p[13];
-            vibrato[j] = twoToThe (static_cast<double> (depth) / 12.0);
-        }
-        else
-        {
-            wavetableFrameValues();
-            table0[j] = frame.table0;
-            tableBlend[j] = frame.tableBlend;
-        }
+        wavetableFrameValues();
+        table0[j] = frame.table0;
+        tableBlend[j] = frame.tableBlend;
     }
 
     // Voice by voice through the run, each frame's sums in voice order as renderFrame adds
@@ -516,19 +512,9 @@ void InstrumentEngine::voicesRun (float* left, float* right, int count, const fl
                 break;
             }
             const double f = frequencyOf (v);
-            VoiceOutput out;
-            if (id == 55)
-            {
-                frame.vibrato = vibrato[j];
-                out = subtractiveVoice (v, f);
-            }
-            else
-            {
-                frame.table0 = table0[j];
-                frame.tableBlend = tableBlend[j];
-                out = wavetableVoice (v, f);
-            }
-            mixVoice (v, out, outL[j], outR[j]);
+            frame.table0 = table0[j];
+            frame.tableBlend = tableBlend[j];
+            mixVoice (v, wavetableVoice (v, f), outL[j], outR[j]);
         }
     }
     for (int j = 0; j < count; ++j)

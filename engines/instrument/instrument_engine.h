@@ -192,14 +192,24 @@ private:
     double frequencyOf (Voice& v) noexcept;
     // Adds a rendered voice to a frame's sums: level, velocity, equal-power pan; then its clock.
     void mixVoice (Voice& v, VoiceOutput out, float& outL, float& outR) noexcept;
-    // A voice's equal-power gains at a pan value (0: exactly the centre's), kept while it repeats.
-    static void panGains (Voice& v, float pan, float& left, float& right) noexcept;
+    // The equal-power gains mixVoice gives a voice's pan value (kept in the voice while it repeats).
+    static void panGainsOf (Voice& v, float pan, float& gainLeft, float& gainRight) noexcept;
     // renderFrame over a run, frame j with the values at rows + j * stride.
     void renderFrames (float* left, float* right, int frames, const float* rows, int stride) noexcept;
-    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames): the
-    // frames' LFO values first, then voice by voice, the same floats as frame by frame.
+    // Models 55 and 58 over a run of one row of values (at most kVoiceRunFrames frames), the
+    // same floats as frame by frame; 58: the frames' LFO values first, then voice by voice.
     static constexpr int kVoiceRunFrames = 64;
     void voicesRun (float* left, float* right, int count, const float* given) noexcept;
+    // Model 55 over such a run: the voices in pairs of lanes (as they come, the last alone), each
+    // pair's envelopes, corners and oscillators through the run stage by stage, then the filters
+    // of all pairs frame by frame, mixed in voice order; voices whose release ends are freed at
+    // the end of the run.
+    struct SubtractivePair;
+    void subtractiveRun (float* left, float* right, int count, const float* given) noexcept;
+    // The envelopes (and clocks) of the pairs' voices through the run, then the other stages of
+    // one pair with the frames' vibrato factors.
+    void subtractiveEnvelopes (SubtractivePair* pairs, int pairCount, int count) noexcept;
+    void subtractiveLanes (SubtractivePair& pair, const double* vibrato, int count) noexcept;
     // processFrame; `checked` is true once this run's values went through sanitise.
     void renderFrame (float& left, float& right, const float* given, bool& checked) noexcept;
     void deriveFromParameters() noexcept;
@@ -377,19 +387,19 @@ inline void InstrumentEngine::mixVoice (Voice& v, VoiceOutput out, float& outL, 
     else
     {
         float gainLeft, gainRight;
-        panGains (v, out.pan, gainLeft, gainRight);
+        panGainsOf (v, out.pan, gainLeft, gainRight);
         outL += gainLeft * y;
         outR += gainRight * y;
     }
     v.time += 1.0 / rate;
 }
 
-inline void InstrumentEngine::panGains (Voice& v, float pan, float& left, float& right) noexcept
+inline void InstrumentEngine::panGainsOf (Voice& v, float pan, float& gainLeft, float& gainRight) noexcept
 {
     if (pan == 0.0f)
     {
-        left = 0.70710677f;
-        right = 0.70710677f;
+        gainLeft = 0.70710677f;
+        gainRight = 0.70710677f;
         return;
     }
     if (pan != v.panKey)
@@ -398,7 +408,7 @@ inline void InstrumentEngine::panGains (Voice& v, float pan, float& left, float&
         v.panLeft = panGainLeft (pan);
         v.panRight = panGainRight (pan);
     }
-    left = v.panLeft;
-    right = v.panRight;
+    gainLeft = v.panLeft;
+    gainRight = v.panRight;
 }
 } // namespace tevsuite

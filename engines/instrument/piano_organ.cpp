@@ -344,7 +344,7 @@ void InstrumentEngine::tineRun (float* left, float* right, int count, const floa
             const int l = alive[k];
             Voice& v = voices[static_cast<std::size_t> (active[l])];
             float gainLeft, gainRight;
-            panGains (v, (static_cast<float> (v.note - 60) * 0.25f) / 60.0f, gainLeft, gainRight);
+            panGainsOf (v, (static_cast<float> (v.note - 60) * 0.25f) / 60.0f, gainLeft, gainRight);
             const float velocity = v.velocity;
             for (int j = start; j < stop; ++j)
             {

@@ -80,4 +80,90 @@ inline Float2 select (Int32x2 mask, Float2 a, Float2 b) noexcept
     const Int32x2 bi = reinterpret_cast<Int32x2> (b);
     return reinterpret_cast<Float2> ((ai & mask) | (bi & ~mask));
 }
+
+// voiceparts::oscillatorStep of each lane.
+inline Double2 oscillatorStep (Double2 frequencyHz, double sampleRate) noexcept
+{
+    return clampPair (frequencyHz / sampleRate, 1e-7, 0.45);
+}
+
+// voiceparts::blep of each lane, given the lanes within a step after the unit step (low) and,
+// of the others, those within a step before it (high): one division on the numerator of the
+// lane's branch, both polynomials, and the lane's one selected (0 in the lanes of neither).
+inline Double2 blep (Double2 ph, Double2 dt, Int64x2 low, Int64x2 high) noexcept
+{
+    const Double2 t = tevsuite::select (low, ph, ph - 1.0) / dt;
+    const Double2 rising = 2.0 * t - t * t - 1.0;
+    const Double2 falling = t * t + 2.0 * t + 1.0;
+    return tevsuite::select (low, rising, tevsuite::select (high, falling, splatPair (0.0)));
+}
+
+struct SawPulse
+{
+    Float2 saw;
+    Float2 pulse;
+};
+
+// voiceparts::sawPulse of each lane; the step corrections are worked out only in the frames
+// where a lane lies within a step of either edge (elsewhere they are 0, as blep gives them).
+inline SawPulse sawPulse (Double2 ph, Double2 dt, double width) noexcept
+{
+    const Double2 w = splatPair (width);
+    const Double2 offset = ph - w;
+    Int64x2 whole;
+    const Double2 q = offset - floorPair (offset, whole);
+    const Double2 top = 1.0 - dt;
+    const Int64x2 low = ph < dt, high = ph > top, lowAtWidth = q < dt, highAtWidth = q > top;
+    const Int64x2 near = (low | high) | (lowAtWidth | highAtWidth);
+    Float2 stepAtZero {}, stepAtWidth {};
+    if ((near[0] | near[1]) != 0) [[unlikely]]
+    {
+        stepAtZero = toFloat (blep (ph, dt, low, high));
+        stepAtWidth = toFloat (blep (q, dt, lowAtWidth, highAtWidth));
+    }
+    const Float2 saw = toFloat (2.0 * ph - 1.0) - stepAtZero;
+    const Float2 sign = toFloat (tevsuite::select (ph < w, splatPair (1.0), splatPair (-1.0)));
+    return { saw, sign + stepAtZero - stepAtWidth };
+}
+
+// voiceparts::lowPassG of each lane in two steps: the angle pi fc / fs in turns, the corner held
+// within [10 Hz, 0.42 fs], then its tangent.
+inline Double2 cornerCycles (Double2 cornerHz, double sampleRate) noexcept
+{
+    const Double2 fc = clampPair (cornerHz, 10.0, 0.42 * sampleRate);
+    return 0.5 * fc / sampleRate;
+}
+
+inline Float2 lowPassGOfCycles (Double2 cycles) noexcept
+{
+    Double2 s, c;
+    sinCosCyclePair (cycles, s, c);
+    return toFloat (s / c);
+}
+
+// voiceparts::lowPassScale of each lane.
+inline Float2 lowPassScale (Float2 g, float k) noexcept
+{
+    return 1.0f / ((k + g) * g + 1.0f);
+}
+
+// flushTiny of each lane: lanes that may lie below the threshold (a margin above it in float)
+// take the scalar test.
+inline Float2 flushTiny (Float2 s) noexcept
+{
+    const Int32x2 near = lanes::absolute (s) < 2e-25f;
+    if ((near[0] | near[1]) != 0) [[unlikely]]
+        return Float2 { tevsuite::flushTiny (s[0]), tevsuite::flushTiny (s[1]) };
+    return s;
+}
+
+// voiceparts::lowPassScaled of each lane.
+inline Float2 lowPassScaled (Float2 x, Float2 g, Float2 scale, Float2& ic1, Float2& ic2) noexcept
+{
+    const Float2 bp = scale * ((x - ic2) * g + ic1);
+    const Float2 lp = g * bp + ic2;
+    ic1 = flushTiny (2.0f * bp - ic1);
+    ic2 = flushTiny (2.0f * lp - ic2);
+    return lp;
+}
 } // namespace tevsuite::voicelanes

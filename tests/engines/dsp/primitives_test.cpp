@@ -1,6 +1,7 @@
 // Delay line and the shared building blocks of the time models.
 
 #include "engines/dsp/fast_math.h"
+#include "engines/dsp/frame_runs.h"
 #include "engines/dsp/primitives.h"
 #include "engines/dsp/vector_math.h"
 #include "tests/engines/time/time_test_support.h"
@@ -299,6 +300,25 @@ TEST (TimePrimitives, OscillatorSineInTwoLanesIsTheScalarOne)
         const Double2 pair = oscillatorSine2 (Double2 { phases[i], phases[i + 1] });
         ASSERT_EQ (std::bit_cast<uint64_t> (pair[0]), std::bit_cast<uint64_t> (oscillatorSine (phases[i]))) << phases[i];
         ASSERT_EQ (std::bit_cast<uint64_t> (pair[1]), std::bit_cast<uint64_t> (oscillatorSine (phases[i + 1]))) << phases[i + 1];
+    }
+}
+
+// The two-lane 2^y (the subtractive voices' corners two at a time) is twoToThe in each lane, bit
+// for bit: the clamp at +-1000 and beyond, halves where the rounding to k turns, zeros, and the
+// octaves a filter envelope sweeps.
+TEST (TimePrimitives, TwoToTheInTwoLanesIsTheScalarOne)
+{
+    std::vector<double> ys { -1e9, -1000.5, -1000.0, -999.5, -0.5, -0.0, 0.0, 0.5, 1.5, 2.5, 999.5, 1000.0, 1000.5, 1e9, 1e-300 };
+    for (int n = 0; n < 200000; ++n)
+    {
+        const double u = static_cast<double> ((static_cast<uint64_t> (n) * 0x9e3779b97f4a7c15ull) >> 11) * 0x1p-53;
+        ys.push_back (n % 2 == 0 ? u * 12.0 - 6.0 : u * 2400.0 - 1200.0);
+    }
+    for (std::size_t i = 0; i + 1 < ys.size(); ++i)
+    {
+        const Double2 pair = twoToThePair (Double2 { ys[i], ys[i + 1] });
+        ASSERT_EQ (std::bit_cast<uint64_t> (pair[0]), std::bit_cast<uint64_t> (twoToThe (ys[i]))) << ys[i];
+        ASSERT_EQ (std::bit_cast<uint64_t> (pair[1]), std::bit_cast<uint64_t> (twoToThe (ys[i + 1]))) << ys[i + 1];
     }
 }
 

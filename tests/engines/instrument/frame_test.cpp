@@ -388,52 +388,79 @@ TEST (InstrumentFrame, BadInputGivesBoundedOutputAndNoStuckVoice)
 
 // A run of frames writes what as many processFrame calls write, bit for bit: one row of values
 // for the run, a row per frame while a value moves, and no values (the defaults), with notes
-// starting between runs and voices ending inside them, down to silence.
+// starting between runs and voices ending inside them, down to silence. The second case keeps
+// an odd number of voices sounding (the last without a neighbour), lets the first of two
+// neighbouring voices end while the second sounds on, starts a voice beside releasing ones and
+// releases it in its attack together with one near full level: they end at different frames of
+// one run, and the voices after a voice that ends inside a run pair up anew in the next.
 TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
 {
-    for (int id = 55; id <= 62; ++id)
+    struct Event
     {
-        auto byFrame = makeEngine (id);
-        auto byRun = makeEngine (id);
-        auto p = defaultsOf (id);
-        if (id != 61)
-            p[4] = 0.005f; // the shortest release: voices end inside runs
-        const int moved = id == 61 ? 6 : 3; // drum tone, else sustain: moves in the rows below
-        constexpr int kRun = 96;
-        std::vector<float> rows (static_cast<std::size_t> (kRun) * tev::kMaxParameters);
-        for (int j = 0; j < kRun; ++j)
+        int run;
+        int note;
+        float velocity; // 0: note off
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        int movingFrom, movingTo; // runs with a row per frame
+        int withoutValues;        // the run given no values
+    };
+    const std::vector<Case> cases {
+        { "together",
+          { { 0, 36, 0.4f }, { 1, 60, 0.5f }, { 2, 64, 0.6f }, { 3, 38, 0.7f }, { 4, 67, 0.8f }, { 5, 42, 0.9f }, { 12, 60, 0.0f },
+            { 16, 36, 0.0f }, { 16, 60, 0.0f }, { 16, 64, 0.0f }, { 16, 38, 0.0f }, { 16, 67, 0.0f }, { 16, 42, 0.0f } },
+          8, 12, 5 },
+        { "staggered",
+          { { 0, 36, 0.5f }, { 1, 60, 0.6f }, { 2, 64, 0.7f }, { 3, 38, 0.8f }, { 4, 67, 0.9f }, { 5, 42, 1.0f }, { 6, 71, 0.45f },
+            { 9, 36, 0.0f }, { 10, 48, 0.55f }, { 12, 71, 0.0f }, { 12, 48, 0.0f },
+            { 16, 60, 0.0f }, { 16, 64, 0.0f }, { 16, 38, 0.0f }, { 16, 67, 0.0f }, { 16, 42, 0.0f } },
+          -1, -1, -1 },
+    };
+    for (const Case& c : cases)
+        for (int id = 55; id <= 62; ++id)
         {
-            std::copy (p.begin(), p.end(), rows.begin() + j * tev::kMaxParameters);
-            rows[static_cast<std::size_t> (j * tev::kMaxParameters + moved)] = 0.2f + 0.005f * static_cast<float> (j);
-        }
-        const int notes[] = { 36, 60, 64, 38, 67, 42 };
-        for (int run = 0; run < 24; ++run)
-        {
-            if (run < 6)
-            {
-                byFrame->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
-                byRun->noteOn (notes[run], 0.4f + 0.1f * static_cast<float> (run));
-            }
-            if (run == 12 || run == 16)
-                for (const int note : notes)
-                    if (run == 16 || note == 60)
-                    {
-                        byFrame->noteOff (note);
-                        byRun->noteOff (note);
-                    }
-            // Run 5 passes no values; runs 8 to 11 a row per frame.
-            const bool moving = run >= 8 && run < 12;
-            const float* given = run == 5 ? nullptr : moving ? rows.data() : p.data();
-            const int stride = moving ? tev::kMaxParameters : 0;
-            std::array<float, kRun> left {}, right {};
-            ASSERT_TRUE (byRun->processRun (left.data(), right.data(), kRun, given, stride));
+            SCOPED_TRACE (c.name);
+            auto byFrame = makeEngine (id);
+            auto byRun = makeEngine (id);
+            auto p = defaultsOf (id);
+            if (id != 61)
+                p[4] = 0.005f; // the shortest release: voices end inside runs
+            const int moved = id == 61 ? 6 : 3; // drum tone, else sustain: moves in the rows below
+            constexpr int kRun = 96;
+            std::vector<float> rows (static_cast<std::size_t> (kRun) * tev::kMaxParameters);
             for (int j = 0; j < kRun; ++j)
             {
-                float l = 1.0f, r = 1.0f;
-                byFrame->processFrame (l, r, given != nullptr ? given + j * stride : nullptr);
-                ASSERT_EQ (std::bit_cast<uint32_t> (l), std::bit_cast<uint32_t> (left[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
-                ASSERT_EQ (std::bit_cast<uint32_t> (r), std::bit_cast<uint32_t> (right[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
+                std::copy (p.begin(), p.end(), rows.begin() + j * tev::kMaxParameters);
+                rows[static_cast<std::size_t> (j * tev::kMaxParameters + moved)] = 0.2f + 0.005f * static_cast<float> (j);
+            }
+            for (int run = 0; run < 24; ++run)
+            {
+                for (const Event& e : c.events)
+                    if (e.run == run)
+                    {
+                        byFrame->noteOn (e.note, e.velocity);
+                        byRun->noteOn (e.note, e.velocity);
+                    }
+                const bool moving = run >= c.movingFrom && run < c.movingTo;
+                const float* given = run == c.withoutValues ? nullptr : moving ? rows.data() : p.data();
+                const int stride = moving ? tev::kMaxParameters : 0;
+                std::array<float, kRun> left {}, right {};
+                ASSERT_TRUE (byRun->processRun (left.data(), right.data(), kRun, given, stride));
+                for (int j = 0; j < kRun; ++j)
+                {
+                    float l = 1.0f, r = 1.0f;
+                    byFrame->processFrame (l, r, given != nullptr ? given + j * stride : nullptr);
+                    ASSERT_EQ (std::bit_cast<uint32_t> (l), std::bit_cast<uint32_t> (left[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
+                    ASSERT_EQ (std::bit_cast<uint32_t> (r), std::bit_cast<uint32_t> (right[static_cast<std::size_t> (j)])) << id << " run " << run << " frame " << j;
+                }
+            }
+            EXPECT_EQ (byRun->activeVoices(), byFrame->activeVoices()) << id;
+            if (id != 61)
+            {
+                EXPECT_EQ (byRun->activeVoices(), 0) << id;
             }
         }
-    }
 }
