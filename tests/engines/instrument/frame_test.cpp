@@ -392,7 +392,8 @@ TEST (InstrumentFrame, BadInputGivesBoundedOutputAndNoStuckVoice)
 // an odd number of voices sounding (the last without a neighbour), lets the first of two
 // neighbouring voices end while the second sounds on, starts a voice beside releasing ones and
 // releases it in its attack together with one near full level: they end at different frames of
-// one run, and the voices after a voice that ends inside a run pair up anew in the next.
+// one run, and the voices after a voice that ends inside a run pair up anew in the next. The
+// third lets held voices settle at their sustain beside voices still sounding.
 TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
 {
     struct Event
@@ -407,17 +408,24 @@ TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
         std::vector<Event> events;
         int movingFrom, movingTo; // runs with a row per frame
         int withoutValues;        // the run given no values
+        float decay;              // 0: the model's default
     };
     const std::vector<Case> cases {
         { "together",
           { { 0, 36, 0.4f }, { 1, 60, 0.5f }, { 2, 64, 0.6f }, { 3, 38, 0.7f }, { 4, 67, 0.8f }, { 5, 42, 0.9f }, { 12, 60, 0.0f },
             { 16, 36, 0.0f }, { 16, 60, 0.0f }, { 16, 64, 0.0f }, { 16, 38, 0.0f }, { 16, 67, 0.0f }, { 16, 42, 0.0f } },
-          8, 12, 5 },
+          8, 12, 5, 0.0f },
         { "staggered",
           { { 0, 36, 0.5f }, { 1, 60, 0.6f }, { 2, 64, 0.7f }, { 3, 38, 0.8f }, { 4, 67, 0.9f }, { 5, 42, 1.0f }, { 6, 71, 0.45f },
             { 9, 36, 0.0f }, { 10, 48, 0.55f }, { 12, 71, 0.0f }, { 12, 48, 0.0f },
             { 16, 60, 0.0f }, { 16, 64, 0.0f }, { 16, 38, 0.0f }, { 16, 67, 0.0f }, { 16, 42, 0.0f } },
-          -1, -1, -1 },
+          -1, -1, -1, 0.0f },
+        // The shortest decay: held voices settle at the sustain (0 for 59 and 62, so that they
+        // fall silent) while their neighbours still sound, then both lanes of a pair rest.
+        { "settled",
+          { { 0, 60, 0.8f }, { 1, 64, 0.7f }, { 8, 67, 0.9f }, { 12, 72, 0.6f },
+            { 20, 60, 0.0f }, { 20, 64, 0.0f }, { 20, 67, 0.0f }, { 20, 72, 0.0f } },
+          -1, -1, -1, 0.01f },
     };
     for (const Case& c : cases)
         for (int id = 55; id <= 62; ++id)
@@ -428,6 +436,8 @@ TEST (InstrumentFrame, RunsWriteWhatFramesWrite)
             auto p = defaultsOf (id);
             if (id != 61)
                 p[4] = 0.005f; // the shortest release: voices end inside runs
+            if (id != 61 && c.decay > 0.0f)
+                p[2] = c.decay;
             const int moved = id == 61 ? 6 : 3; // drum tone, else sustain: moves in the rows below
             constexpr int kRun = 96;
             std::vector<float> rows (static_cast<std::size_t> (kRun) * tev::kMaxParameters);
