@@ -18,6 +18,12 @@ using voicelanes::Int32x2;
 
 namespace
 {
+// A tine voice's pan: a quarter to each side over five octaves around middle C.
+float tinePan (int note) noexcept
+{
+    return (static_cast<float> (note - 60) * 0.25f) / 60.0f;
+}
+
 // Wheel offsets of the organ's nine drawbars, 16' (an octave below the key) to 1'.
 constexpr int kDrawbarWheelOffsets[9] = { 0, 19, 12, 24, 31, 36, 40, 43, 48 };
 } // namespace
@@ -228,7 +234,7 @@ void InstrumentEngine::tineVoices (Voice* const (&v)[Lanes], const double (&f)[L
     {
         storeTinePair (pairs[q], std::min (2, Lanes - 2 * q));
         for (int m = 0; m < 2 && 2 * q + m < Lanes; ++m)
-            out[2 * q + m] = { sample[2 * q + m], (static_cast<float> (v[2 * q + m]->note - 60) * 0.25f) / 60.0f };
+            out[2 * q + m] = { sample[2 * q + m], tinePan (v[2 * q + m]->note) };
     }
 }
 
@@ -344,7 +350,7 @@ void InstrumentEngine::tineRun (float* left, float* right, int count, const floa
             const int l = alive[k];
             Voice& v = voices[static_cast<std::size_t> (active[l])];
             float gainLeft, gainRight;
-            panGainsOf (v, (static_cast<float> (v.note - 60) * 0.25f) / 60.0f, gainLeft, gainRight);
+            panGainsOf (v, tinePan (v.note), gainLeft, gainRight);
             const float velocity = v.velocity;
             for (int j = start; j < stop; ++j)
             {
